@@ -1,0 +1,23 @@
+# Test helpers shared by every test folder. GoogleTest comes from Debian's
+# libgtest-dev: the installed library natively, its sources for the
+# cross-build (so the Windows tests link a mingw-built copy).
+if(CMAKE_CROSSCOMPILING)
+  if(NOT TARGET gtest)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  set(KORVAST_GTEST_LIBS gtest gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  set(KORVAST_GTEST_LIBS GTest::gtest GTest::gtest_main)
+endif()
+
+# korvast_add_test(NAME src... [LIBS lib...])
+function(korvast_add_test name)
+  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${KT_LIBS} ${KORVAST_GTEST_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

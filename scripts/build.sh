@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Configures and builds one target: `linux` (native), `win32` (cross, needs
+# the native build for its generators) or `tsan` (native, ThreadSanitizer).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+target="${1:-linux}"
+jobs="$(nproc)"
+
+case "$target" in
+  linux)
+    cmake -S "$root" -B "$root/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$root/build/linux" -j "$jobs"
+    ;;
+  win32)
+    cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+      -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
+    cmake --build "$root/build/win32" -j "$jobs"
+    ;;
+  tsan)
+    CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKORVAST_TSAN=ON -DKORVAST_BENCH=OFF -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
+    cmake --build "$root/build/tsan" -j "$jobs"
+    ;;
+  *)
+    echo "build.sh: unknown target '$target' (linux, win32, tsan)" >&2
+    exit 2
+    ;;
+esac

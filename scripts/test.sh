@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Every test: native, Windows under 32-bit wine, ThreadSanitizer, fuzzers.
+# Installs what it needs first (run as root on Debian 12).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+bash scripts/install_deps.sh
+
+work="$(mktemp -d)"
+cleanup() {
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display for the editor tests (X11 natively, wine's windows).
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+export KORVAST_ERRORS_TO_STDERR=1
+export KORVAST_WINEPREFIX="$work/wine"
+
+passed=0
+failed=0
+run_suite() {
+  local name="$1"
+  shift
+  echo "=== $name"
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "=== $name FAILED"; fi
+}
+
+bash scripts/build.sh linux
+run_suite linux ctest --test-dir build/linux --output-on-failure -j "$(nproc)"
+
+bash scripts/build.sh win32
+# One prefix for the whole run; the first start creates it.
+bash scripts/wine_run.sh wineboot -i >/dev/null 2>&1 || true
+run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 4
+
+bash scripts/build.sh tsan
+run_suite tsan ctest --test-dir build/tsan --output-on-failure -L tsan
+
+if [ -x scripts/fuzz.sh ]; then
+  run_suite fuzz bash scripts/fuzz.sh
+fi
+
+echo "test suites: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

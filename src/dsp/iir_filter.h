@@ -1,0 +1,233 @@
+// TIIRFilter: the biquad core shared by every peak and shelf filter of the
+// equaliser: parameters, derived values, the two coefficient sets, the
+// transposed direct form II sample step with its coefficient glide, and the
+// hand-over of new coefficients from a control thread to the audio thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace korvast {
+
+// b0, b1, b2, a1', a2' of a biquad with raw coefficients B0..B2, A0..A2:
+// b = B/A0 and a' = -A/A0, so the sample step adds the feedback terms.
+using TCoefficientSet = std::array<float, 5>;
+constexpr int kB0 = 0;
+constexpr int kB1 = 1;
+constexpr int kB2 = 2;
+constexpr int kA1 = 3;
+constexpr int kA2 = 4;
+
+// z1, z2 of the transposed direct form II.
+using TStatePair = std::array<double, 2>;
+
+// Threads. Without EnableHandOver a filter belongs to one thread at a time.
+// With it, two sides may run at once:
+//  - the control side: the setters (SetFrequency, SetGain, SetBandwidth,
+//    SetSampleRate, SetFilterValues, Reset), the response functions
+//    (Magnitude...) and the accessors of parameters, derived values and
+//    TargetCoefficients;
+//  - the audio side: ProcessSample, ProcessSampleDouble, PickUpTargets,
+//    ResetStates, SaveStates, RestoreStates and the accessors of the
+//    current coefficients, glide targets, states and glide counters.
+// Construction, EnableHandOver and the copies (CopyFrom, Assign,
+// CopyFrequency, CopyGain, CopyBandwidth), which touch both sides, must not
+// overlap with either.
+//
+// A plain TIIRFilter is never created: CalcCoefficients belongs to the
+// peak and shelf classes.
+class TIIRFilter {
+ public:
+  TIIRFilter(const TIIRFilter&) = delete;
+  TIIRFilter& operator=(const TIIRFilter&) = delete;
+
+  // The virtual operations, declared in the family's slot order. Slots 7 to 9
+  // are the constructors further down.
+ protected:
+  // w0 and sin w0 from the frequency and the sample rate.
+  virtual void CalcW0();
+  // alpha from w0, sin w0 and the bandwidth.
+  virtual void CalcAlpha();
+
+ public:
+  // Stores the frequency (never below 20 Hz; NaN or the stored value change
+  // nothing), then recalculates in every case. Control side.
+  virtual void SetFrequency(float value);
+  // Stores the gain in dB and A, recalculates even when unchanged. Control side.
+  virtual void SetGain(float value);
+  // Stores the bandwidth (NaN or the stored value change nothing), then
+  // recalculates in every case. Control side.
+  virtual void SetBandwidth(float value);
+  // Stores |value| and its reciprocal and recalculates; 0, -0, NaN and the
+  // stored rate are ignored. Control side.
+  virtual void SetSampleRate(float value);
+
+ protected:
+  // Turns the derived values into TargetCoefficients and ends with
+  // PublishTargets. Each class of the family has its own form.
+  virtual void CalcCoefficients() = 0;
+
+ public:
+  // The sample step with a glide of 99.99 % toward the targets on every
+  // sample; leaves the glide counters alone. Audio side.
+  virtual double ProcessSampleDouble(double input);
+  // The sample step with the glide schedule (defined below). Audio side.
+  virtual double ProcessSample(double input);
+  // Copies parameters, states, current coefficients and derived values; with
+  // no source, recomputes the filter's own derived values and targets.
+  virtual void CopyFrom(const TIIRFilter* source);
+  // Stores all three unchanged, recalculates, clears the states. Control side.
+  virtual void SetFilterValues(float frequency, float gain, float bandwidth);
+  // Copies every field but the targets, glide, saved states, cache and
+  // init value, then clears the states.
+  virtual void Assign(const TIIRFilter* source);
+  virtual void CopyFrequency(const TIIRFilter* source);
+  virtual void CopyGain(const TIIRFilter* source);
+  virtual void CopyBandwidth(const TIIRFilter* source);
+  // z1 := 0, z2 := 0. Audio side.
+  virtual void ResetStates();
+  // Response of the target coefficients at the angle pi * frequency / rate:
+  // the argument is twice the frequency in Hz whose response comes back.
+  // Control side.
+  virtual double Magnitude(float frequency) const;
+  // 20 log10 of Magnitude, in dB.
+  virtual float MagnitudeLog10(float frequency) const;
+  // Keeps the frequency-independent terms of the response for
+  // MagnitudeLog10Cached and returns MagnitudeLog10(frequency).
+  virtual float CalcMagnitudeCache(float frequency);
+  // log10 of the squared magnitude (a tenth of the dB value) from the cache.
+  virtual double MagnitudeLog10Cached(float frequency) const;
+  // Clears the states, sets the gain to 0 dB and recalculates. Control side.
+  virtual void Reset();
+  // Audio side.
+  virtual void SaveStates();
+  virtual void RestoreStates();
+
+  virtual ~TIIRFilter();
+
+  void SetKind(uint8_t kind);
+
+  // Switches the filter to cross-thread use; call once during setup, before
+  // the audio thread runs. From then on a recalculation publishes its targets
+  // through a lock-free versioned slot instead of touching the audio side,
+  // and SetFilterValues/Reset request the state clear the same way.
+  void EnableHandOver();
+  bool HandOverEnabled() const { return FHandOver; }
+  // Audio thread, once per block before the sample loop: takes the newest
+  // completely published target set (restarting the glide schedule) and a
+  // pending state clear. A set being written meanwhile is left for the next
+  // block. Wait-free; does nothing without hand-over.
+  void PickUpTargets();
+
+  // Read-only views of the fields.
+  float Frequency() const { return FFrequency; }
+  float Gain() const { return FGain; }
+  float Bandwidth() const { return FBandwidth; }
+  float SampleRate() const { return FSampleRate; }
+  double SampleRateInv() const { return FSampleRateInv; }
+  uint8_t Kind() const { return FKind; }
+  uint8_t AuxFlag1() const { return FAuxFlag1; }
+  uint8_t AuxFlag2() const { return FAuxFlag2; }
+  int32_t Aux1() const { return FAux1; }
+  int32_t Aux2() const { return FAux2; }
+  int32_t Aux3() const { return FAux3; }
+  const std::string& FilterName() const { return FFilterName; }
+  int32_t InitValue() const { return FInitValue; }
+  double SinW0() const { return FSinW0; }
+  double Alpha() const { return FAlpha; }
+  double W0() const { return FW0; }
+  double GainFactor() const { return FGainFactor; }
+  const TCoefficientSet& CurrentCoefficients() const { return FCurrentCoefficients; }
+  // The setter side's latest recalculation.
+  const TCoefficientSet& TargetCoefficients() const { return FTargetCoefficients; }
+  // The targets the audio side's glide moves toward (TargetCoefficients as
+  // last published and picked up).
+  const TCoefficientSet& GlideTargets() const { return FGlideTargets; }
+  const TStatePair& States() const { return FState; }
+  const TStatePair& SavedStates() const { return FSavedState; }
+  int32_t SmoothCountdown() const { return FSmoothCountdown; }
+  int32_t SmoothInterval() const { return FSmoothInterval; }
+  int32_t SmoothIncrement() const { return FSmoothIncrement; }
+  const std::array<double, 4>& ResponseCache() const { return FResponseCache; }
+
+ protected:
+  // ln 2 / 2 from the double nearest ln 2, shared by every alpha formula.
+  static constexpr double kLn2Half = 0.34657359027997264;
+  // cos(kNarrowingPerW0 * w0) narrows the bandwidth as w0 rises.
+  static constexpr double kNarrowingPerW0 = 0.43;
+
+  // The base initialisation: defaults, A, w0 and alpha; coefficients zero.
+  TIIRFilter();
+  // As above, keeping value in InitValue.
+  explicit TIIRFilter(int32_t value);
+
+  // The rest of the from-a-source constructors: CopyFrom, then the
+  // recalculation of the class being built. Call it from the constructor
+  // body of the most derived class only.
+  void FinishCreateFrom(const TIIRFilter* source);
+
+  // Last step of every coefficient form: hands TargetCoefficients to the
+  // glide (directly, or through the hand-over) and restarts its schedule.
+  void PublishTargets();
+
+  // Fields, in the family's declared order. Everything starts at zero.
+  std::array<double, 4> FResponseCache{};
+  float FFrequency = 0;
+  float FGain = 0;
+  float FBandwidth = 0;
+  int32_t FAux1 = 0;
+  int32_t FAux2 = 0;
+  int32_t FAux3 = 0;
+  float FSampleRate = 0;
+  double FSampleRateInv = 0;
+  uint8_t FKind = 0;
+  uint8_t FAuxFlag1 = 0;
+  uint8_t FAuxFlag2 = 0;
+  std::string FFilterName;
+  int32_t FInitValue = 0;
+  double FSinW0 = 0;
+  double FAlpha = 0;
+  double FW0 = 0;
+  double FGainFactor = 0;
+  TCoefficientSet FCurrentCoefficients{};
+  TCoefficientSet FTargetCoefficients{};
+  TStatePair FState{};
+  TStatePair FSavedState{};
+  int32_t FSmoothCountdown = 0;
+  int32_t FSmoothInterval = 0;
+  int32_t FSmoothIncrement = 0;
+
+ private:
+  void InitDefaults();
+  // A glide step of the schedule, taken when the countdown runs out.
+  void GlideStep();
+  // ResetStates now, or as a request the audio side picks up.
+  void ClearStatesFromControl();
+
+  // Audio side of the hand-over.
+  TCoefficientSet FGlideTargets{};
+  uint32_t FPickedVersion = 0;
+  uint32_t FPickedClearRequest = 0;
+  bool FHandOver = false;
+  // Shared: a seqlock. The writer makes the version odd, stores the five
+  // values, then makes it even again; a reader keeps only what it read
+  // between two equal even versions.
+  std::atomic<uint32_t> FPublishedVersion{0};
+  std::array<std::atomic<float>, 5> FPublishedTargets{};
+  std::atomic<uint32_t> FClearRequest{0};
+};
+
+// Kept inline: the per-sample path is five multiplications, four additions
+// and a countdown; the glide step is out of line.
+inline double TIIRFilter::ProcessSample(double input) {
+  const TCoefficientSet& c = FCurrentCoefficients;
+  const double output = input * c[kB0] + FState[0];
+  FState[0] = (output * c[kA1] + FState[1]) + input * c[kB1];
+  FState[1] = output * c[kA2] + input * c[kB2];
+  if (--FSmoothCountdown <= 0) GlideStep();
+  return output;
+}
+
+}  // namespace korvast

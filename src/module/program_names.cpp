@@ -1,0 +1,55 @@
+// Program names of the module's description. They match the factory bank's
+// but for the last one, which the bank spells with one s fewer.
+#include "module/program_names.h"
+
+namespace korvast {
+
+const char* const kInitialProgramNames[45] = {
+    "Default",
+    "Mix: Just Colour",
+    "Mix: Slightly Brighter",
+    "Mix: Gross Smile",
+    "Mix: Subtle Smile",
+    "Mix: Not so Subtle Smile",
+    "Mix: Little Heaven",
+    "Mix: Korvast Radio",
+    "Mix: Smooth Lowcut",
+    "Mix: The 60's",
+    "Mix: The 70's",
+    "Mix: The 80's",
+    "Mix: The 90's",
+    "Drums: Monster Kick",
+    "Drums: Snare",
+    "Drums: HiHat",
+    "Drums: Tom",
+    "Drums: Cymbals",
+    "Bass: Light",
+    "Bass: Jungle Bass",
+    "Bass: Out of the Way",
+    "Bass: 60Hz Bump",
+    "Bass: 80Hz Bump",
+    "Bass: 100Hz Bump",
+    "Guitar: Electric A",
+    "Guitar: Electric B",
+    "Voice: Phone",
+    "Voice: Post",
+    "Voice: Pre",
+    "Voice: Air",
+    "Voice: Body",
+    "Voice: Character",
+    "Voice: Presence",
+    "DJ: Hi Kill",
+    "DJ: Lo Kill",
+    "Special: Pemmle",
+    "Special: Garvotti",
+    "Special: Swinfrey",
+    "Special: Pasta",
+    "Special: Pizza Pommes",
+    "Special: Next Door",
+    "Special: Meatball+Confetti",
+    "Special: Dobbletack",
+    "Special: Munchwig",
+    "Special: good sound plsssss",
+};
+
+}  // namespace korvast

@@ -1,0 +1,19 @@
+// Small services of the operating system the framework and the module use:
+// a high-resolution counter and the error message box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvast::platform {
+
+// The low 32 bits of the system's high-resolution counter (a millisecond
+// tick count where there is none).
+uint32_t HighResolutionCounter();
+
+// Shows an error to the user: a message box on Windows, standard error
+// elsewhere. With KORVAST_ERRORS_TO_STDERR set (tests) it never opens a
+// dialog and writes "<caption>: <message>" to standard error.
+void ShowErrorMessage(const std::string& caption, const std::string& message);
+
+}  // namespace korvast::platform
