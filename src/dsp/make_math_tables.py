@@ -66,5 +66,45 @@ def main():
         print("    " + ", ".join("0x%08X" % x for x in out[i:i + 6]) + ",")
 
 
+# Arguments whose correctly rounded results the tests check: ordinary values,
+# the edges of each reduction and the hard cases (near multiples of pi/2,
+# near overflow and underflow, near 1 for the logarithms).
+TEST_ARGUMENTS = {
+    "Sin": ["0.5", "-1.25", "3.0", "355.0", "1e6", "-1048577.5", "1e22", "1e300",
+            "0x1.921fb54442d18p+0", "0x1.921fb54442d18p+1", "6381956970095103.0 * 2**797"],
+    "Cos": ["0.5", "-2.0", "10.0", "1e5", "0x1.921fb54442d18p+0", "1e22", "-1e200", "1e-5"],
+    "Sinh": ["1e-5", "0.3", "-0.49", "0.5", "0.75", "-3.5", "21.9", "22.5", "300.0", "-710.0"],
+    "Exp": ["1e-10", "-0.3", "1.0", "0.0108", "88.7", "-100.5", "709.7", "-708.4", "-744.0", "-745.0"],
+    "Ln": ["0.5", "2.0", "10.0", "1.0000000001", "0.9999999999", "1e-300", "5e-324", "1.7e308", "0.7", "1.45"],
+    "Log10": ["2.0", "0.001", "7.5", "1e-310", "1e300", "1.0000001", "0.99", "123456789.0"],
+}
+POW_ARGUMENTS = [("10.0", "0.1433334"), ("10.0", "-0.15"), ("2.5", "-300.25"), ("0.999999", "1e7"),
+                 ("-3.0", "5.0"), ("7.0", "1.0/3"), ("1e-5", "61.5"), ("1.5", "1700.0")]
+
+
+def value(text):
+    return float.fromhex(text) if text.startswith(("0x", "-0x")) else float(eval(text))
+
+
+def reference(name, x):
+    f = {"Sin": mp.sin, "Cos": mp.cos, "Sinh": mp.sinh, "Exp": mp.exp, "Ln": mp.log,
+         "Log10": mp.log10}[name]
+    return float(f(mp.mpf(x)))
+
+
+def test_references():
+    for name, args in TEST_ARGUMENTS.items():
+        for a in args:
+            x = value(a)
+            print('    {"Det%s", Det%s, %s, %s},' % (name, name, x.hex(), reference(name, x).hex()))
+    for b, e in POW_ARGUMENTS:
+        x, y = value(b), value(e)
+        print("    {%s, %s, %s}," % (x.hex(), y.hex(), float(mp.power(mp.mpf(x), mp.mpf(y))).hex()))
+
+
 if __name__ == "__main__":
-    main()
+    import sys
+    if "--test-references" in sys.argv:
+        test_references()
+    else:
+        main()

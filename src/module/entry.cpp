@@ -26,9 +26,11 @@ extern "C" KORVAST_EXPORT TAEffect* KORVAST_VSTCALL VSTPluginMain(THostCallback 
   }
 }
 
-#if !defined(_WIN32)
-// "main" cannot be declared as such in C++; give the same function that
-// symbol name instead. On Windows the .def file exports it as ordinal 2.
+#if defined(KORVAST_MAIN_ALIAS)
+// The entry's second name on Linux. "main" cannot be declared as such in C++,
+// so the same function gets that symbol name; only the plug-in binary defines
+// KORVAST_MAIN_ALIAS (in a test program it would replace the program's main).
+// On Windows the .def file exports the entry as ordinal 2 under that name.
 extern "C" KORVAST_EXPORT TAEffect* KorvastMainEntry(THostCallback audioMaster) __asm__("main")
     __attribute__((alias("VSTPluginMain")));
 #endif

@@ -126,9 +126,15 @@ void TKorvastDataModule::VSTModuleOpen(TVSTModule*) {
   }
 }
 
+namespace {
+std::atomic<TKorvastDataModule::TEditorFactory> gEditorFactory{nullptr};
+}  // namespace
+
+void TKorvastDataModule::SetEditorFactory(TEditorFactory factory) { gEditorFactory.store(factory); }
+
 void TKorvastDataModule::VSTModuleEditOpen(TVSTModule*, std::unique_ptr<TVstEditor>& gui) {
-  // The editor window arrives with the editor layer; without it there is none.
-  gui.reset();
+  const TEditorFactory factory = gEditorFactory.load();
+  gui = factory != nullptr ? factory(*this) : nullptr;
 }
 
 void TKorvastDataModule::VSTModuleSampleRateChange(TVSTModule*, float sampleRate) {

@@ -79,6 +79,11 @@ class TKorvastDataModule : public TVSTModule {
   // Same, from a bank image in memory (the resource's bytes).
   void LoadFactoryBankImage(const unsigned char* data, size_t size);
 
+  // The editor layer registers how an editor is made; a binary without one
+  // has no editor to open. Set once at library load.
+  using TEditorFactory = std::unique_ptr<TVstEditor> (*)(TKorvastDataModule& module);
+  static void SetEditorFactory(TEditorFactory factory);
+
   // The parameter waiting for a MIDI controller, -1 for none. Written by the
   // editor, read and cleared by the MIDI handler.
   std::atomic<int32_t> FLearnParameter{-1};

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/system.h"
 #include "vst/number_format.h"
@@ -275,7 +276,14 @@ void TVSTModule::ChangeSampleRate(float sampleRate) {
   if (!std::isfinite(sampleRate) || sampleRate <= 0.0f) return;
   if (sampleRate == SampleRate()) return;
   FSampleRate.store(sampleRate, std::memory_order_relaxed);
-  if (OnSampleRateChange) OnSampleRateChange(this, sampleRate);
+  if (!OnSampleRateChange) return;
+  // The handler recomputes what parameter changes also write, so it takes the
+  // same running mark. Unlike a parameter change it is not dropped but waits
+  // for the mark: this is a dispatcher thread, never the audio thread, and
+  // the audio thread's own changes (MIDI) only ever try the mark.
+  while (FSetParameterRunning.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  TMarkGuard guard(FSetParameterRunning);
+  OnSampleRateChange(this, sampleRate);
 }
 
 TVstIntPtr TVSTModule::EditOpen(void* parent, TVstIntPtr hostDisplay) {

@@ -72,7 +72,7 @@ TEST(IIRFilterCreate, FromSourceTakesFieldsButRecalculatesAsItsOwnClass) {
     // Its targets are its own class's form applied to the copied fields.
     TFilterPtr reference = cls.Make();
     reference->CopyFrom(&source);
-    reference->SetGain(source.Gain());
+    reference->SetFrequency(kNaNf);  // changes nothing, recalculates
     EXPECT_EQ(f->TargetCoefficients(), reference->TargetCoefficients());
   }
 }
@@ -102,8 +102,9 @@ TEST(IIRFilterGlide, StepsFallOnTriangularSamplesAndReachTheTargetAtTheFourth) {
     return s;
   }();
 
+  // A step leaves the countdown equal to the new interval; any other sample
+  // leaves it below.
   std::vector<int> steps;
-  TCoefficientSet before = f.CurrentCoefficients();
   for (int sample = 1; sample <= 28; ++sample) {
     const double y = f.ProcessSample(1.0);
     if (sample == 1) {
@@ -116,11 +117,10 @@ TEST(IIRFilterGlide, StepsFallOnTriangularSamplesAndReachTheTargetAtTheFourth) {
         EXPECT_NEAR(f.CurrentCoefficients()[i] / target[i], 0.999975, 1e-7);
       }
     }
-    if (sample == 10) EXPECT_EQ(f.CurrentCoefficients(), target);
-    if (f.CurrentCoefficients() != before || f.SmoothCountdown() == f.SmoothInterval()) {
-      if (f.SmoothCountdown() == f.SmoothInterval()) steps.push_back(sample);
+    if (sample == 10) {
+      EXPECT_EQ(f.CurrentCoefficients(), target);
     }
-    before = f.CurrentCoefficients();
+    if (f.SmoothCountdown() == f.SmoothInterval()) steps.push_back(sample);
   }
   EXPECT_EQ(steps, (std::vector<int>{1, 3, 6, 10, 15, 21, 28}));
   EXPECT_EQ(f.CurrentCoefficients(), target) << "later steps leave a reached target alone";
@@ -184,7 +184,10 @@ struct TSnapshot {
             f.GainFactor(),    f.TargetCoefficients(), f.SmoothCountdown(), f.SmoothInterval()};
   }
   bool operator==(const TSnapshot& o) const {
-    return std::memcmp(this, &o, sizeof *this) == 0;
+    return Frequency == o.Frequency && Gain == o.Gain && Bandwidth == o.Bandwidth &&
+           SampleRate == o.SampleRate && SampleRateInv == o.SampleRateInv && W0 == o.W0 &&
+           SinW0 == o.SinW0 && Alpha == o.Alpha && GainFactor == o.GainFactor &&
+           Targets == o.Targets && Countdown == o.Countdown && Interval == o.Interval;
   }
 };
 

@@ -3,6 +3,7 @@
 // independently of) the real plug-in. Compile definitions pick the variant:
 // KORVAST_PROBE_RETURN_NULL makes the entry refuse, KORVAST_PROBE_BAD_MAGIC
 // returns a record with a wrong magic.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -35,8 +36,10 @@ TVstIntPtr CallHost(TProbe* probe, TVstInt32 opcode, TVstInt32 index, TVstIntPtr
 }
 
 void CopyBounded(void* ptr, const char* text, std::size_t capacity) {
-  if (ptr == nullptr) return;
-  std::snprintf(static_cast<char*>(ptr), capacity, "%s", text);
+  if (ptr == nullptr || capacity == 0) return;
+  const std::size_t length = std::min(std::strlen(text), capacity - 1);
+  std::memcpy(ptr, text, length);
+  static_cast<char*>(ptr)[length] = '\0';
 }
 
 void SelectProgram(TProbe* probe, TVstInt32 program) {
@@ -47,7 +50,7 @@ void SelectProgram(TProbe* probe, TVstInt32 program) {
 
 // Passes received MIDI back with absolute frames (see probe_plugin.h).
 void EchoEvents(TProbe* probe, const TVstEvents* events) {
-  if (events == nullptr || events->NumEvents <= 0) return;
+  if (events == nullptr) return;
   std::vector<TVstMidiEvent> echoed;
   for (TVstInt32 i = 0; i < events->NumEvents; ++i) {
     const TVstEvent* event = events->Events[i];

@@ -8,6 +8,8 @@
 namespace korvast::testing {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using namespace vst2;
 
 // A gain rising toward 1 stops one step short: 1 - 84 * 2^-24.
@@ -92,7 +94,7 @@ double MeasuredGainDb(TAEffect* effect, double frequency, double sampleRate) {
   const int32_t length = static_cast<int32_t>(std::ceil(periods * sampleRate / frequency));
   const int32_t total = settle + length;
   std::vector<float> in(static_cast<size_t>(total)), out0(in.size()), out1(in.size());
-  for (int32_t i = 0; i < total; ++i) in[i] = static_cast<float>(0.25 * std::sin(2 * M_PI * frequency * i / sampleRate));
+  for (int32_t i = 0; i < total; ++i) in[i] = static_cast<float>(0.25 * std::sin(2 * kPi * frequency * i / sampleRate));
   float* inputs[2] = {in.data(), in.data()};
   float* outputs[2] = {out0.data(), out1.data()};
   effect->ProcessReplacing(effect, inputs, outputs, total);

@@ -17,11 +17,12 @@ vst2::TVstIntPtr SendMidi(TAEffect* effect, const std::vector<std::array<uint8_t
   std::vector<uint8_t> list(sizeof(TVstEvents) + sizeof(TVstEvent*) * messages.size());
   auto* header = reinterpret_cast<TVstEvents*>(list.data());
   header->NumEvents = static_cast<TVstInt32>(messages.size());
+  TVstEvent** slots = reinterpret_cast<TVstEvent**>(list.data() + offsetof(TVstEvents, Events));
   for (size_t i = 0; i < messages.size(); ++i) {
     events[i].Type = kVstMidiType;
     events[i].ByteSize = sizeof(TVstMidiEvent) - 8;
     for (int b = 0; b < 3; ++b) events[i].MidiData[b] = static_cast<char>(messages[i][static_cast<size_t>(b)]);
-    header->Events[i] = reinterpret_cast<TVstEvent*>(&events[i]);
+    slots[i] = reinterpret_cast<TVstEvent*>(&events[i]);
   }
   return effect->Dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
 }
@@ -93,15 +94,16 @@ TEST_F(TModuleTest, EventListsOfAnyShapeAreHandled) {
   std::vector<uint8_t> list(sizeof(TVstEvents) + sizeof(TVstEvent*) * events.size());
   auto* header = reinterpret_cast<TVstEvents*>(list.data());
   header->NumEvents = static_cast<TVstInt32>(events.size());
+  TVstEvent** slots = reinterpret_cast<TVstEvent**>(list.data() + offsetof(TVstEvents, Events));
   for (size_t i = 0; i < events.size(); ++i) {
     events[i].Type = kVstMidiType;
     events[i].ByteSize = 24;
     events[i].MidiData[0] = static_cast<char>(0xB0);
     events[i].MidiData[1] = 1;
     events[i].MidiData[2] = static_cast<char>(i % 128);
-    header->Events[i] = reinterpret_cast<TVstEvent*>(&events[i]);
+    slots[i] = reinterpret_cast<TVstEvent*>(&events[i]);
   }
-  header->Events[5] = nullptr;
+  slots[5] = nullptr;
   events[6].Type = kVstSysExType;
   events[7].ByteSize = 4;
   events[8].ByteSize = -100;

@@ -53,7 +53,12 @@ TEST_F(TModuleTest, ProcessingAndMidiDoNotAllocate) {
   events.Events[0] = reinterpret_cast<TVstEvent*>(&midi);
 
   THostRecorder::Instance().Recording = false;
-  gAudioAllocations = 0;
+  // The counting allocator is really in place.
+  tCountAllocations = true;
+  delete new int(1);
+  tCountAllocations = false;
+  ASSERT_EQ(gAudioAllocations.exchange(0), 1);
+
   tCountAllocations = true;
   for (int32_t frames : {1, 17, 64, 1024, 8192}) {
     effect->Dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);

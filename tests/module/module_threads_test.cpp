@@ -1,5 +1,5 @@
 // Threads as hosts use them: two threads automate every parameter, one
-// processes audio with MIDI, one switches programs. Run under ThreadSanitizer
+// processes audio with MIDI, one switches programs, one changes the sample rate. Run under ThreadSanitizer
 // this must be clean; everywhere it must stay finite and not crash.
 #include <atomic>
 #include <cmath>
@@ -56,16 +56,23 @@ TEST_F(TModuleTest, ConcurrentAutomationProcessingAndProgramChanges) {
       effect->Dispatcher(effect, effGetProgramName, 0, 0, name, 0.0f);
     }
   };
+  auto changeRates = [&] {
+    for (int i = 0; !stop.load(); ++i) {
+      effect->Dispatcher(effect, effSetSampleRate, 0, 0, nullptr, i % 2 == 0 ? 48000.0f : 44100.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
   Module(effect).ParameterProperties(6).CC = 3;
   Module(effect).FLearnParameter = 1;
 
-  std::thread a(automate, 1u), b(automate, 2u), c(process), d(switchPrograms);
+  std::thread a(automate, 1u), b(automate, 2u), c(process), d(switchPrograms), e(changeRates);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   stop = true;
   a.join();
   b.join();
   c.join();
   d.join();
+  e.join();
   EXPECT_TRUE(finite.load());
 }
 

@@ -7,6 +7,8 @@
 namespace korvast::testing {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using namespace vst2;
 
 // A deterministic test signal: two sines and a little noise.
@@ -16,8 +18,8 @@ void FillSignal(host::TPluginHost& plugin, int32_t frames, int32_t offset) {
     seed = seed * 1664525u + 1013904223u;
     const double t = (offset + i) / 44100.0;
     const double noise = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 0.05;
-    plugin.Input(0)[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 110 * t) + noise);
-    plugin.Input(1)[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 3100 * t) - noise);
+    plugin.Input(0)[i] = static_cast<float>(0.4 * std::sin(2 * kPi * 110 * t) + noise);
+    plugin.Input(1)[i] = static_cast<float>(0.3 * std::sin(2 * kPi * 3100 * t) - noise);
     plugin.InputDouble(0)[i] = plugin.Input(0)[i];
     plugin.InputDouble(1)[i] = plugin.Input(1)[i];
   }

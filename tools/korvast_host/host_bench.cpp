@@ -71,16 +71,28 @@ bool MeasureThroughput(TPluginHost& host, const TBenchOptions& options, TBenchRe
   };
 
   const double rate = host.Settings().SampleRate;
-  const auto blocksFor = [&](double seconds) {
-    return std::max<std::int64_t>(1, std::llround(seconds * rate / static_cast<double>(block)));
-  };
-  runBlocks(blocksFor(options.WarmupSeconds));
-  const std::int64_t blocks = blocksFor(options.Seconds);
+  using TClock = std::chrono::steady_clock;
+  // Warm up (caches, branch predictors, the plug-in's own lazy set-up) in
+  // doubling runs until the warm-up time is spent; the last run's speed sets
+  // the repeat length.
+  std::int64_t warmBlocks = 1;
+  double nsPerBlock = 0;
+  const auto warmStart = TClock::now();
+  for (;;) {
+    const auto begin = TClock::now();
+    runBlocks(warmBlocks);
+    const auto end = TClock::now();
+    nsPerBlock = std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(warmBlocks);
+    if (std::chrono::duration<double>(end - warmStart).count() >= options.WarmupSeconds) break;
+    warmBlocks *= 2;
+  }
+  const double wanted = options.Seconds * 1e9 / std::max(nsPerBlock, 1.0);
+  const std::int64_t blocks = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::min(wanted, 1e12)));
   result.FramesPerRepeat = blocks * options.BlockSize;
   for (int r = 0; r < options.Repeats; ++r) {
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = TClock::now();
     runBlocks(blocks);
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = TClock::now();
     const double ns = std::chrono::duration<double, std::nano>(end - begin).count();
     result.NsPerFrame.push_back(ns / static_cast<double>(result.FramesPerRepeat));
   }

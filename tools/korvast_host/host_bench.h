@@ -12,8 +12,8 @@ namespace korvast::host {
 
 struct TBenchOptions {
   TVstInt32 BlockSize = 512;
-  double Seconds = 2.0;        // of audio per repeat
-  double WarmupSeconds = 0.5;  // of audio before the first repeat
+  double Seconds = 0.5;        // wall-clock time per repeat (about)
+  double WarmupSeconds = 0.2;  // wall-clock time of processing before the first repeat
   int Repeats = 5;
   bool UseDouble = false;
 };
@@ -25,9 +25,11 @@ struct TBenchResult {
   double RealTimeFactor = 0;       // seconds of audio per second of processing, at the median
 };
 
-// The host must be set up and resumed. Inputs are windows into a long buffer
-// of -12 dBFS white noise (different per channel), so the plug-in never sees
-// the same block twice in a row and no copying is timed.
+// The host must be set up and resumed. The warm-up also calibrates: each
+// repeat then times the same whole number of blocks, chosen to take about
+// Seconds. Inputs are windows into a long buffer of -12 dBFS white noise
+// (different per channel), so the plug-in never sees the same block twice in
+// a row and no copying is timed.
 bool MeasureThroughput(TPluginHost& host, const TBenchOptions& options, TBenchResult& result, std::string& error);
 
 }  // namespace korvast::host

@@ -35,6 +35,7 @@ const char* const kUsage =
     "  info      identity, can-do answers, every parameter and program\n"
     "              --open | --no-open     call effOpen first (default --open)\n"
     "              --values               each program's parameter values\n"
+    "              --program N, --param ...   (as below) applied before listing\n"
     "  render    WAV in, WAV out through processReplacing, in blocks\n"
     "              --in FILE | --gen SECONDS   input; mono is duplicated to stereo;\n"
     "                                          --gen makes a log sweep plus pink noise\n"
@@ -49,10 +50,10 @@ const char* const kUsage =
     "              --freqs F1,F2,...           (default: third octaves 20 Hz - 20 kHz)\n"
     "              --rate HZ (default 44100)   --settle SECONDS (default 3)\n"
     "  bench     nanoseconds per stereo frame through processReplacing on noise\n"
-    "              --block N (default 512)  --seconds S (default 2, per repeat)\n"
+    "              --block N (default 512)  --seconds S (wall time per repeat, default 0.5)\n"
     "              --repeats N (default 5)  --rate HZ (default 44100)  --double\n"
     "\n"
-    "render, response and bench also take:\n"
+    "render, response, bench (and info) also take:\n"
     "  --program N                   select program N\n"
     "  --param INDEX_OR_NAME=VALUE   set a parameter to a host value 0..1 (repeatable;\n"
     "                                names match the plug-in's, in any case)\n";
@@ -109,7 +110,7 @@ struct TCommandSpec {
 };
 
 const TCommandSpec kCommands[] = {
-    {"info", {}, {"--open", "--no-open", "--values"}},
+    {"info", {"--program", "--param"}, {"--open", "--no-open", "--values"}},
     {"render",
      {"--in", "--out", "--gen", "--format", "--program", "--param", "--block", "--rate", "--midi"},
      {"--double"}},
@@ -320,6 +321,9 @@ int RunInfo(const TCommandLine& line) {
   if (!LoadPlugin(host, line.Plugin, error)) return Failure(error);
   const bool open = !line.Has("--no-open");
   if (open) host.Open();
+  TProcessingSetup setup;
+  if (!ReadProcessingSetup(line, setup, error)) return UsageError(error);
+  if (!ApplySettings(host, setup.Program, setup.Params, error)) return Failure(error);
 
   const TVstIntPtr category = host.GetPlugCategory();
   const bool knownCategory = category >= 0 && category < static_cast<TVstIntPtr>(std::size(kCategoryNames));
@@ -463,7 +467,7 @@ int RunBench(const TCommandLine& line) {
   options.UseDouble = line.Has("--double");
   if (line.Has("--seconds") &&
       (!ParseDouble(line.Get("--seconds"), options.Seconds) || options.Seconds <= 0 || options.Seconds > 600)) {
-    return UsageError("--seconds wants seconds of audio per repeat (up to 600)");
+    return UsageError("--seconds wants the time per repeat in seconds (up to 600)");
   }
   long long repeats = options.Repeats;
   if (line.Has("--repeats") && (!ParseInt(line.Get("--repeats"), repeats) || repeats < 1 || repeats > 1000)) {

@@ -43,6 +43,24 @@ double TSkinCanvas::TextWidth(TFont32& font, const std::string& text, double siz
   return width + tracking * (text.empty() ? 0 : double(text.size()) - 1);
 }
 
+TBox TSkinCanvas::InkBox(TFont32& font, const std::string& text, double sizePx, double tracking) {
+  const double kMeasure = 16.0;
+  font.SetSize(sizePx * kMeasure * 72.0 / 96.0);
+  TTextMask mask;
+  font.RasterizeText(text, 1, false, mask, tracking * kMeasure);
+  font.SetSize(sizePx * 72.0 / 96.0);
+  return TBox{mask.OriginX / kMeasure, mask.OriginY / kMeasure, (mask.OriginX + mask.Width) / kMeasure,
+              (mask.OriginY + mask.Height) / kMeasure};
+}
+
+TBox TSkinCanvas::TextCentered(TFont32& font, const std::string& text, double cx, double cy, double sizePx,
+                               const TRgba& color, double tracking) {
+  const TBox ink = InkBox(font, text, sizePx, tracking);
+  const double x = cx - (ink.Left + ink.Right) / 2, y = cy - (ink.Top + ink.Bottom) / 2;
+  Text(font, text, x, y, sizePx, TAlign::aLeft, color, tracking);
+  return TBox{x + ink.Left, y + ink.Top, x + ink.Right, y + ink.Bottom};
+}
+
 double TSkinCanvas::Text(TFont32& font, const std::string& text, double x, double y, double sizePx, TAlign align,
                          const TRgba& color, double tracking) {
   const double width = TextWidth(font, text, sizePx, tracking);

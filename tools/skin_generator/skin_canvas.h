@@ -39,6 +39,10 @@ double HashNoise(int64_t x, int64_t y, uint32_t seed);  // 0 to 1
 // Smooth value noise on a grid of cell size cellX x cellY.
 double ValueNoise(double x, double y, double cellX, double cellY, uint32_t seed);
 
+struct TBox {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 // Text alignment relative to the given x.
 enum class TAlign { aLeft, aCenter, aRight };
 
@@ -68,6 +72,12 @@ class TSkinCanvas {
   double Text(TFont32& font, const std::string& text, double x, double y, double sizePx, TAlign align,
               const TRgba& color, double tracking = 0.0);
   static double TextWidth(TFont32& font, const std::string& text, double sizePx, double tracking = 0.0);
+  // The box the letters' ink covers, relative to the pen start on the top
+  // of the text cell: left, top, right, bottom in pixels.
+  static TBox InkBox(TFont32& font, const std::string& text, double sizePx, double tracking = 0.0);
+  // Text placed by the centre of its ink; returns the ink box on the canvas.
+  TBox TextCentered(TFont32& font, const std::string& text, double cx, double cy, double sizePx, const TRgba& color,
+                    double tracking = 0.0);
 
   // Averages the samples down to RGBA bytes (straight alpha) or RGB bytes.
   std::vector<uint8_t> ResolveRgba() const { return Resolve(true); }

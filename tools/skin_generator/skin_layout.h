@@ -18,6 +18,9 @@ constexpr double kLastAngle = 155.0;
 constexpr double kAngleStep = (kLastAngle - kFirstAngle) / (kFrameCount - 1);
 constexpr int32_t kBigKnobSize = 93;
 constexpr int32_t kSmallKnobSize = 76;
+// Radii of the opaque knob bodies in the frames (and of their wells' insides).
+constexpr double kBigKnobBody = 25.5;
+constexpr double kSmallKnobBody = 18.0;
 
 inline double FrameAngle(double frame) { return kFirstAngle + frame * kAngleStep; }
 

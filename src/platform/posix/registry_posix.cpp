@@ -8,16 +8,20 @@
 // "local machine" here is the user's. Key names match without regard to case,
 // as on Windows: an existing folder of another spelling is the same key.
 //
-// A key's values are read when it is opened and written back, if anything was
-// written, when it is closed: into a temporary file in the same folder, which
-// is synced and then renamed over the old one, so that a crash or a full disk
-// leaves either the old file or the new one, never a part.
+// A key's values are read when it is opened; writes collect in memory and are
+// stored when the key is closed. Storing takes the folder's lock, reads the
+// file again, applies this object's writes to what is there now (so objects
+// that had the key open at once keep each other's values, as on Windows), and
+// writes the result into a temporary file in the same folder, which is synced
+// and then renamed over the old one: a crash or a full disk leaves the old
+// file or the new one, never a part.
 #include "platform/registry.h"
 
 #include "platform/posix/registry_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +140,7 @@ bool ReadValuesFile(const std::string& path, std::string& out) {
   struct stat info{};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxStoreBytes) {
     close(fd);
+    errno = EINVAL;  // not a store file of ours
     return false;
   }
   std::string text;
@@ -144,7 +149,9 @@ bool ReadValuesFile(const std::string& path, std::string& out) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 || static_cast<off_t>(text.size()) + got > kMaxStoreBytes) {
+      const int error = got < 0 ? errno : EINVAL;
       close(fd);
+      errno = error;
       return false;
     }
     if (got == 0) break;
@@ -168,21 +175,53 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+[[noreturn]] void RaiseStoreFailure(const std::string& keyPath, const std::string& step, const std::string& folder,
+                                    int error) {
+  throw ERegistryException("Failed to store registry key '" + keyPath + "' (" + step + " " + folder +
+                           "): " + ErrorText(error));
+}
+
+// Holds flock() on a folder while it lives; flock works on directories and is
+// released however the holder ends, also by a crash.
+class TFolderLock {
+ public:
+  explicit TFolderLock(const std::string& folder) : FFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (FFd < 0) return;
+    while (flock(FFd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(FFd);
+        FFd = -1;
+        return;
+      }
+    }
+  }
+  ~TFolderLock() {
+    if (FFd >= 0) close(FFd);
+  }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+  bool Held() const { return FFd >= 0; }
+  // Makes a rename in the folder durable.
+  void SyncFolder() const {
+    if (FFd >= 0) fsync(FFd);
+  }
+
+ private:
+  int FFd;
+};
+
 // Replaces the values file of `folder` with `text`, all or nothing.
 void ReplaceValuesFile(const std::string& folder, const std::string& keyPath, const std::string& text) {
   std::string temporary = folder + "/" + kTemporaryFilePattern;
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
-  const auto fail = [&](const char* step, int error) {
-    throw ERegistryException("Failed to store registry key '" + keyPath + "' (" + step + " " + folder +
-                             "): " + ErrorText(error));
-  };
   const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) fail("creating a file in", errno);
+  if (fd < 0) RaiseStoreFailure(keyPath, "creating a file in", folder, errno);
   temporary.assign(name.data());
   const auto failAndRemove = [&](const char* step, int error) {
     unlink(temporary.c_str());
-    fail(step, error);
+    RaiseStoreFailure(keyPath, step, folder, error);
   };
   if (!WriteAll(fd, text)) {
     const int error = errno;
@@ -197,22 +236,30 @@ void ReplaceValuesFile(const std::string& folder, const std::string& keyPath, co
   if (close(fd) != 0) failAndRemove("closing a file in", errno);
   const std::string target = folder + "/" + kValuesFileName;
   if (rename(temporary.c_str(), target.c_str()) != 0) failAndRemove("replacing the values file in", errno);
-  // Make the rename itself durable; the data is already safe either way.
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
+}
+
+// Applies `changes` to the key's values as stored now.
+void StoreChanges(const std::string& folder, const std::string& keyPath, const store::TStoreValues& changes) {
+  const TFolderLock lock(folder);
+  if (!lock.Held()) RaiseStoreFailure(keyPath, "locking", folder, errno);
+  std::string text;
+  if (!ReadValuesFile(folder + "/" + kValuesFileName, text)) {
+    RaiseStoreFailure(keyPath, "reading the values file in", folder, errno);
   }
+  store::TStoreValues values = store::ParseStore(text.data(), text.size());
+  for (const store::TStoreValue& change : changes.Values()) values.Set(change);
+  ReplaceValuesFile(folder, keyPath, store::FormatStore(values));
+  lock.SyncFolder();
 }
 
 }  // namespace
 
 struct TRegistry::TImpl {
   bool FOpen = false;
-  bool FChanged = false;
   std::string FKeyPath;
   std::string FFolder;
-  store::TStoreValues FValues;
+  store::TStoreValues FValues;   // as read at the open, with this object's writes
+  store::TStoreValues FChanges;  // this object's writes, stored at the close
 };
 
 TRegistry::TRegistry() : FImpl(std::make_unique<TImpl>()) {}
@@ -251,7 +298,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
   FImpl->FValues = store::ParseStore(text.data(), text.size());
   FImpl->FKeyPath = path;
   FImpl->FFolder = std::move(folder);
-  FImpl->FChanged = false;
+  FImpl->FChanges = store::TStoreValues();
   FImpl->FOpen = true;
   return true;
 }
@@ -271,21 +318,23 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   if (!FImpl->FOpen) throw ERegistryException("No registry key is open to write '" + name + "'");
-  FImpl->FValues.Set({name, store::kTypeDword, store::DwordData(static_cast<uint32_t>(value))});
-  FImpl->FChanged = true;
+  const store::TStoreValue stored{name, store::kTypeDword, store::DwordData(static_cast<uint32_t>(value))};
+  FImpl->FValues.Set(stored);
+  FImpl->FChanges.Set(stored);
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
   if (!FImpl->FOpen) throw ERegistryException("No registry key is open to write '" + name + "'");
-  FImpl->FValues.Set({name, store::kTypeString, value});
-  FImpl->FChanged = true;
+  const store::TStoreValue stored{name, store::kTypeString, value};
+  FImpl->FValues.Set(stored);
+  FImpl->FChanges.Set(stored);
 }
 
 void TRegistry::CloseKey() {
   if (!FImpl->FOpen) return;
   TImpl closing = std::move(*FImpl);
   *FImpl = TImpl{};
-  if (closing.FChanged) ReplaceValuesFile(closing.FFolder, closing.FKeyPath, store::FormatStore(closing.FValues));
+  if (!closing.FChanges.Values().empty()) StoreChanges(closing.FFolder, closing.FKeyPath, closing.FChanges);
 }
 
 }  // namespace korvast::platform

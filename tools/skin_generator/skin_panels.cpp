@@ -1,0 +1,348 @@
+// The panel images. The faceplate is blue-grey anodised aluminium with a
+// horizontal brush grain; every knob sits in a shallow well with its scale
+// printed around it (warm for the pushes, cool for the pulls, cream for the
+// rest) and its legend below. The program display is a reflective LCD in a
+// black bezel, the corners hold countersunk screws and the top right carries
+// the logo.
+#include "skin_panels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "skin_canvas.h"
+#include "skin_layout.h"
+
+namespace korvast::skin {
+
+namespace {
+
+constexpr int32_t kSupersample = 4;
+constexpr double kLightX = -0.6;
+constexpr double kLightY = -0.8;
+
+const TRgba kLegend = Rgb(232, 228, 214);
+const TRgba kLegendDim = Rgb(196, 196, 188);
+const TRgba kPushColor = Rgb(238, 168, 76);
+const TRgba kPullColor = Rgb(120, 186, 232);
+const TRgba kScaleColor = Rgb(226, 222, 206);
+
+// Program display and its bezel (the glass lies over the LCD face).
+constexpr double kLcdLeft = 193, kLcdTop = 86, kLcdRight = 349, kLcdBottom = 119;
+// Logo area of the editor.
+constexpr double kLogoLeft = 500, kLogoTop = 7, kLogoRight = 650, kLogoBottom = 43;
+
+const double kInside = -1e9;
+auto Everywhere() {
+  return [](double, double) { return kInside; };
+}
+auto Solid(const TRgba& color) {
+  return [color](double, double) { return color; };
+}
+
+// Brushed anodised aluminium: a vertical light fall-off, long horizontal
+// grain and a faint sheen band.
+TRgba PanelColor(double x, double y, const TRgba& base, uint32_t seed) {
+  const double fall = 1.10 - 0.22 * (y / kPanelHeight);
+  const double grain = 0.55 * ValueNoise(x, y, 70, 0.5, seed) + 0.30 * ValueNoise(x, y, 18, 0.35, seed + 1) +
+                       0.15 * HashNoise(int64_t(std::floor(x * 2)), int64_t(std::floor(y * 4)), seed + 2);
+  const double sheen = 0.05 * std::exp(-std::pow((x - 0.55 * y - 210) / 170, 2));
+  const double k = fall * (1 + 0.07 * (grain - 0.5)) + sheen;
+  return TRgba{Clamp01(base.R * k), Clamp01(base.G * k), Clamp01(base.B * k), 1};
+}
+
+void PaintFaceplate(TSkinCanvas& canvas, const TRgba& base, uint32_t seed) {
+  const double w = canvas.Width(), h = canvas.Height();
+  canvas.Paint(0, 0, w, h, Everywhere(), [&](double x, double y) { return PanelColor(x, y, base, seed); });
+  // Bevelled edge of the plate: light on the top and left, dark below.
+  canvas.Paint(0, 0, w, h,
+               [&](double x, double y) { return -RoundRectDistance(x, y, 1.0, 1.0, w - 1.0, h - 1.0, 3.0); },
+               Solid(Rgb(14, 16, 20, 0.9)));
+  canvas.Paint(0, 0, w, 4, [&](double x, double y) { return std::max(y - 2.6, -RoundRectDistance(x, y, 1.0, 1.0, w - 1.0, h - 1.0, 3.0) - 1.6); },
+               Solid(Rgb(255, 255, 255, 0.16)));
+  canvas.Paint(0, 0, 4, h, [&](double x, double y) { return std::max(x - 2.6, -RoundRectDistance(x, y, 1.0, 1.0, w - 1.0, h - 1.0, 3.0) - 1.6); },
+               Solid(Rgb(255, 255, 255, 0.10)));
+  canvas.Paint(0, h - 4, w, h, [&](double x, double y) { return std::max(h - 2.6 - y, -RoundRectDistance(x, y, 1.0, 1.0, w - 1.0, h - 1.0, 3.0) - 1.6); },
+               Solid(Rgb(0, 0, 0, 0.25)));
+  canvas.Paint(w - 4, 0, w, h, [&](double x, double y) { return std::max(w - 2.6 - x, -RoundRectDistance(x, y, 1.0, 1.0, w - 1.0, h - 1.0, 3.0) - 1.6); },
+               Solid(Rgb(0, 0, 0, 0.2)));
+}
+
+// A countersunk cross-head screw with its slot turned by slotAngle degrees.
+void PaintScrew(TSkinCanvas& canvas, double cx, double cy, double slotAngle) {
+  const double r = 5.2;
+  canvas.Paint(cx - 8, cy - 8, cx + 8, cy + 8, [&](double x, double y) { return CircleDistance(x, y, cx, cy, r + 1.3); },
+               [&](double x, double y) {
+                 // The countersink: dark on the lit side, light on the other.
+                 const double dx = x - cx, dy = y - cy, d = std::max(std::hypot(dx, dy), 1e-9);
+                 const double light = (dx * kLightX + dy * kLightY) / d;
+                 return Rgb(0, 0, 0, 0.35 + 0.25 * light);
+               });
+  canvas.Paint(cx - 8, cy - 8, cx + 8, cy + 8, [&](double x, double y) { return CircleDistance(x, y, cx, cy, r); },
+               [&](double x, double y) {
+                 const double dx = (x - cx) / r, dy = (y - cy) / r;
+                 const double light = -(dx * kLightX + dy * kLightY);
+                 const double phi = std::atan2(dy, dx);
+                 const double sheen = std::pow(0.5 + 0.5 * std::cos(2 * (phi + 0.65)), 4);
+                 const double v = 0.58 - 0.16 * light + 0.16 * sheen;
+                 return TRgba{Clamp01(v), Clamp01(v * 1.01), Clamp01(v * 1.04), 1};
+               });
+  for (double a : {slotAngle, slotAngle + 90}) {
+    const double x0 = AngleX(cx, a, 3.6), y0 = AngleY(cy, a, 3.6);
+    const double x1 = AngleX(cx, a + 180, 3.6), y1 = AngleY(cy, a + 180, 3.6);
+    canvas.Paint(cx - 6, cy - 6, cx + 6, cy + 6,
+                 [&](double x, double y) { return SegmentDistance(x, y, x0 + 0.35, y0 + 0.45, x1 + 0.35, y1 + 0.45, 1.5); },
+                 Solid(Rgb(255, 255, 255, 0.28)));
+    canvas.Paint(cx - 6, cy - 6, cx + 6, cy + 6,
+                 [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1, 1.35); }, Solid(Rgb(28, 30, 34)));
+  }
+}
+
+TRgba RoleColor(TKnobRole role) {
+  switch (role) {
+    case TKnobRole::krPush: return kPushColor;
+    case TKnobRole::krPull: return kPullColor;
+    default: return kScaleColor;
+  }
+}
+
+constexpr double kLabelSize = 7.2;
+constexpr double kLabelTracking = 0.55;
+constexpr double kNumberSize = 6.5;
+
+double BodyRadius(const TKnobPlace& knob) { return knob.Big ? kBigKnobBody : kSmallKnobBody; }
+double ArcRadius(const TKnobPlace& knob) { return BodyRadius(knob) + 3.6; }
+double TickEnd(const TKnobPlace& knob, bool major) { return ArcRadius(knob) + (major ? 3.2 : 2.2); }
+
+// What the printed texts must stay clear of: every knob's well and, over
+// the angles its scale sweeps, the scale itself; the display, the logo and
+// the texts already placed.
+struct TObstacles {
+  struct TKnobZone {
+    double X, Y, Well, Scale, First, Last;
+  };
+  std::vector<TKnobZone> Knobs;
+  std::vector<TBox> Boxes;
+
+  static bool ZoneHits(const TKnobZone& z, const TBox& b, double margin) {
+    // Sampled over the box: exact enough at the sizes of the panel's texts.
+    for (double y = b.Top - margin; y <= b.Bottom + margin + 1e-9; y += 0.25) {
+      for (double x = b.Left - margin; x <= b.Right + margin + 1e-9; x += 0.25) {
+        const double d = std::hypot(x - z.X, y - z.Y);
+        if (d < z.Well) return true;
+        if (d < z.Scale) {
+          const double a = std::atan2(x - z.X, z.Y - y) * 180 / kPi;
+          if (a >= z.First - 4 && a <= z.Last + 4) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool Hits(const TBox& b, double margin, const TKnobZone* skip = nullptr) const {
+    for (const TKnobZone& z : Knobs)
+      if (&z != skip && ZoneHits(z, b, margin)) return true;
+    for (const TBox& o : Boxes)
+      if (b.Left - margin < o.Right && o.Left < b.Right + margin && b.Top - margin < o.Bottom && o.Top < b.Bottom + margin)
+        return true;
+    return b.Left < 3 || b.Top < 2 || b.Right > kPanelWidth - 3 || b.Bottom > kPanelHeight - 2;
+  }
+};
+
+struct TPlacedText {
+  std::string Text;
+  double X, Y;  // ink centre
+  double Size;
+  double Tracking;
+  TRgba Color;
+};
+
+// The well a knob sits in and its scale, without the numbers.
+void PaintKnobSeat(TSkinCanvas& canvas, const TKnobPlace& knob) {
+  const double cx = knob.CenterX(), cy = knob.CenterY();
+  const double body = BodyRadius(knob);
+  const double well = body + 2.2;
+  const double box = body + 22;
+  // Well: a shallow recess, shaded opposite to a raised part.
+  canvas.Paint(cx - box, cy - box, cx + box, cy + box, [&](double x, double y) { return CircleDistance(x, y, cx, cy, well); },
+               [&](double x, double y) {
+                 const double dx = x - cx, dy = y - cy, d = std::max(std::hypot(dx, dy), 1e-9);
+                 const double light = (dx * kLightX + dy * kLightY) / d;
+                 const double rim = SmoothStep(well - 2.0, well, d);
+                 return Rgb(8, 10, 14, 0.30 + rim * (0.18 + 0.22 * light));
+               });
+  canvas.Paint(cx - box, cy - box, cx + box, cy + box,
+               [&](double x, double y) { return RingDistance(x, y, cx, cy, well, well + 0.9); },
+               [&](double x, double y) {
+                 const double dx = x - cx, dy = y - cy, d = std::max(std::hypot(dx, dy), 1e-9);
+                 const double light = (dx * kLightX + dy * kLightY) / d;
+                 return Rgb(255, 255, 255, std::max(0.0, -light) * 0.22);
+               });
+
+  // Scale: a thin arc over the range and ticks at the marks.
+  const TRgba color = RoleColor(knob.Role);
+  const double arcRadius = ArcRadius(knob);
+  const double first = FrameAngle(knob.Marks.front().Frame), last = FrameAngle(knob.Marks.back().Frame);
+  if (knob.Role != TKnobRole::krPhase) {
+    canvas.Paint(cx - box, cy - box, cx + box, cy + box,
+                 [&](double x, double y) {
+                   const double a = std::atan2(x - cx, cy - y) * 180 / kPi;
+                   const double ring = RingDistance(x, y, cx, cy, arcRadius - 0.45, arcRadius + 0.45);
+                   // Outside the swept range the arc ends in round caps.
+                   if (a >= first && a <= last) return ring;
+                   const double capA = std::fabs(a - first) < std::fabs(a - last) ? first : last;
+                   return CircleDistance(x, y, AngleX(cx, capA, arcRadius), AngleY(cy, capA, arcRadius), 0.45);
+                 },
+                 Solid(WithAlpha(color, 0.85)));
+  }
+  for (const TScaleMark& mark : knob.Marks) {
+    const double a = FrameAngle(mark.Frame);
+    const bool major = mark.Text != nullptr;
+    const double r0 = arcRadius, r1 = TickEnd(knob, major);
+    const double x0 = AngleX(cx, a, r0), y0 = AngleY(cy, a, r0), x1 = AngleX(cx, a, r1), y1 = AngleY(cy, a, r1);
+    canvas.Paint(std::min(x0, x1) - 2, std::min(y0, y1) - 2, std::max(x0, x1) + 2, std::max(y0, y1) + 2,
+                 [&](double x, double y) { return SegmentDistance(x, y, x0, y0, x1, y1, major ? 1.15 : 0.9); },
+                 Solid(color));
+  }
+}
+
+// Places the legends where the table puts them and the scale numbers just
+// outside their ticks; a number that would touch another knob, its scale or
+// another text moves closer to its tick, and is left out if even there it
+// does not fit (its tick stays).
+std::vector<TPlacedText> PlaceTexts(const TSkinFonts& fonts, const std::vector<TKnobPlace>& knobs,
+                                    TObstacles& obstacles) {
+  std::vector<TPlacedText> texts;
+  for (const TKnobPlace& k : knobs)
+    obstacles.Knobs.push_back({k.CenterX(), k.CenterY(), BodyRadius(k) + 3.2, TickEnd(k, true) + 0.3,
+                               FrameAngle(k.Marks.front().Frame), FrameAngle(k.Marks.back().Frame)});
+  const auto boxAt = [&](const std::string& text, double x, double y, double size, double tracking) {
+    const TBox ink = TSkinCanvas::InkBox(fonts.Bold, text, size, tracking);
+    const double hw = (ink.Right - ink.Left) / 2, hh = (ink.Bottom - ink.Top) / 2;
+    return TBox{x - hw, y - hh, x + hw, y + hh};
+  };
+  for (const TKnobPlace& k : knobs) {
+    const double x = k.CenterX() + k.LabelDx, y = k.CenterY() + k.LabelDy;
+    texts.push_back({k.Label, x, y, kLabelSize, kLabelTracking, kLegend});
+    obstacles.Boxes.push_back(boxAt(k.Label, x, y, kLabelSize, kLabelTracking));
+  }
+  for (const TKnobPlace& k : knobs) {
+    for (const TScaleMark& mark : k.Marks) {
+      if (mark.Text == nullptr) continue;
+      const double a = FrameAngle(mark.Frame);
+      const TBox ink = TSkinCanvas::InkBox(fonts.Bold, mark.Text, kNumberSize);
+      const double hw = (ink.Right - ink.Left) / 2, hh = (ink.Bottom - ink.Top) / 2;
+      // Distance from the centre to the edge of the text box in direction a.
+      const double sa = std::fabs(std::sin(a * kPi / 180)), ca = std::fabs(std::cos(a * kPi / 180));
+      const double reach = std::min(sa > 1e-9 ? hw / sa : 1e9, ca > 1e-9 ? hh / ca : 1e9);
+      for (double gap : {1.6, 0.9, 0.3}) {
+        const double r = TickEnd(k, true) + gap + reach;
+        const double x = AngleX(k.CenterX(), a, r), y = AngleY(k.CenterY(), a, r);
+        const TBox box{x - hw, y - hh, x + hw, y + hh};
+        // Its own scale is no obstacle: the number lies outside it.
+        if (obstacles.Hits(box, 0.8, &obstacles.Knobs[size_t(&k - knobs.data())])) continue;
+        texts.push_back({mark.Text, x, y, kNumberSize, 0.0, WithAlpha(kLegendDim, 0.95)});
+        obstacles.Boxes.push_back(box);
+        break;
+      }
+      if (texts.back().Text != mark.Text) std::fprintf(stderr, "DROP %s %s\n", k.Label, mark.Text);
+    }
+  }
+  for (const TKnobPlace& k : knobs) {
+    const double x = k.CenterX() + k.LabelDx, y = k.CenterY() + k.LabelDy;
+    TObstacles zones;
+    zones.Knobs = obstacles.Knobs;
+    if (zones.Hits(boxAt(k.Label, x, y, kLabelSize, kLabelTracking), 0.5, &zones.Knobs[size_t(&k - knobs.data())]))
+      std::fprintf(stderr, "LABEL %s\n", k.Label);
+  }
+  return texts;
+}
+
+// The program display: a black bezel around a reflective LCD face.
+void PaintDisplay(TSkinCanvas& canvas) {
+  const double l = kLcdLeft, t = kLcdTop, r = kLcdRight, b = kLcdBottom;
+  // Bezel with a fine light edge where it meets the faceplate below.
+  canvas.Paint(l - 6, t - 6, r + 6, b + 6, [&](double x, double y) { return RoundRectDistance(x, y, l - 3.5, t - 3.5, r + 3.5, b + 3.5, 4.0); },
+               Solid(Rgb(255, 255, 255, 0.14)), 0.6);
+  canvas.Paint(l - 6, t - 6, r + 6, b + 6, [&](double x, double y) { return RoundRectDistance(x, y, l - 4.0, t - 4.0, r + 3.0, b + 3.0, 4.0); },
+               Solid(Rgb(14, 15, 18)));
+  canvas.Paint(l - 6, t - 6, r + 6, b + 6, [&](double x, double y) { return RoundRectDistance(x, y, l - 1.2, t - 1.2, r + 1.2, b + 1.2, 2.0); },
+               Solid(Rgb(4, 5, 6)));
+  // LCD face: grey-green, a little lighter in the middle, shaded at the top
+  // edge where the bezel overhangs it.
+  canvas.Paint(l, t, r, b, [&](double x, double y) { return RoundRectDistance(x, y, l, t, r, b, 1.0); },
+               [&](double x, double y) {
+                 const double u = (x - l) / (r - l), v = (y - t) / (b - t);
+                 const double glow = 1.0 - 0.10 * std::pow(2 * u - 1, 2) - 0.06 * std::pow(2 * v - 1, 2);
+                 const double overhang = 1.0 - 0.28 * std::exp(-(y - t) / 2.2) - 0.12 * std::exp(-(x - l) / 2.0);
+                 const double k = glow * overhang;
+                 return TRgba{Clamp01(0.70 * k), Clamp01(0.76 * k), Clamp01(0.63 * k), 1};
+               });
+}
+
+void PaintLogo(TSkinCanvas& canvas, const TSkinFonts& fonts) {
+  const double cx = (kLogoLeft + kLogoRight) / 2;
+  // Maker's name below the line at y 29, the product above it.
+  const double nameWidth = TSkinCanvas::TextWidth(fonts.Bold, "KORVAST", 17.0, 2.6);
+  const double badgeWidth = 19;
+  const double left = cx - (nameWidth + 6 + badgeWidth) / 2;
+  canvas.Text(fonts.Bold, "KORVAST", left + 0.5, kLogoTop + 1.5, 17.0, TAlign::aLeft, Rgb(0, 0, 0, 0.45), 2.6);
+  canvas.Text(fonts.Bold, "KORVAST", left, kLogoTop + 1.0, 17.0, TAlign::aLeft, kLegend, 2.6);
+  const double bl = left + nameWidth + 6, bt = kLogoTop + 4.5;
+  canvas.Paint(bl - 1, bt - 1, bl + badgeWidth + 1, bt + 14, [&](double x, double y) { return RoundRectDistance(x, y, bl, bt, bl + badgeWidth, bt + 13, 2.5); },
+               Solid(kPushColor));
+  canvas.Text(fonts.Bold, "Q7", bl + badgeWidth / 2, bt + 1.4, 10.5, TAlign::aCenter, Rgb(36, 34, 30));
+  canvas.Paint(kLogoLeft + 8, 28, kLogoRight - 8, 30, [&](double x, double y) { return std::max(std::fabs(y - 29.5) - 0.4, std::max(kLogoLeft + 10 - x, x - (kLogoRight - 10))); },
+               Solid(WithAlpha(kLegendDim, 0.5)));
+  canvas.Text(fonts.Bold, "QUORREN TAMBLIN", cx, 32.0, 7.6, TAlign::aCenter, kLegendDim, 1.5);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PaintBackground(const TSkinFonts& fonts) {
+  TSkinCanvas canvas(kPanelWidth, kPanelHeight, kSupersample);
+  PaintFaceplate(canvas, Rgb(76, 86, 99), 11);
+  const std::vector<TKnobPlace> knobs = PanelKnobs();
+  TObstacles obstacles;
+  obstacles.Boxes.push_back({kLcdLeft - 4, kLcdTop - 4, kLcdRight + 4, kLcdBottom + 4});
+  obstacles.Boxes.push_back({kLogoLeft, kLogoTop, kLogoRight, kLogoBottom});
+  for (const TKnobPlace& knob : knobs) PaintKnobSeat(canvas, knob);
+  for (const TPlacedText& t : PlaceTexts(fonts, knobs, obstacles))
+    canvas.TextCentered(fonts.Bold, t.Text, t.X, t.Y, t.Size, t.Color, t.Tracking);
+  PaintDisplay(canvas);
+  PaintLogo(canvas, fonts);
+  const double screws[4][3] = {{8, 8, 20}, {kPanelWidth - 8, 8, 65}, {kPanelWidth - 8, kPanelHeight - 8, 35}, {8, kPanelHeight - 8, 80}};
+  for (const auto& s : screws) PaintScrew(canvas, s[0], s[1], s[2]);
+  canvas.Text(fonts.Bold, "PARAMETRIC EQUALISER", 20, kPanelHeight - 17, 7.0, TAlign::aLeft, kLegendDim, 1.2);
+  return canvas.ResolveRgb();
+}
+
+std::vector<uint8_t> PaintAbout(const TSkinFonts& fonts) {
+  TSkinCanvas canvas(kPanelWidth, kPanelHeight, kSupersample);
+  PaintFaceplate(canvas, Rgb(70, 79, 91), 23);
+  const double screws[4][3] = {{8, 8, 50}, {kPanelWidth - 8, 8, 10}, {kPanelWidth - 8, kPanelHeight - 8, 75}, {8, kPanelHeight - 8, 25}};
+  for (const auto& s : screws) PaintScrew(canvas, s[0], s[1], s[2]);
+  canvas.Text(fonts.Bold, "KORVAST", 470, 100, 30, TAlign::aCenter, kLegend, 4);
+  (void)fonts;
+  return canvas.ResolveRgb();
+}
+
+std::vector<uint8_t> PaintWindow() {
+  TSkinCanvas canvas(kWindowWidth, kWindowHeight, kSupersample);
+  const double w = kWindowWidth, h = kWindowHeight;
+  canvas.Paint(0, 0, w, h, [&](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 2.5); },
+               [&](double x, double y) {
+                 const double u = 2 * x / w - 1, v = 2 * y / h - 1;
+                 const double edge = std::max(std::pow(std::fabs(u), 8), std::pow(std::fabs(v), 6));
+                 return Rgb(6, 10, 12, 0.27 + 0.13 * edge);
+               });
+  return canvas.ResolveRgba();
+}
+
+std::vector<uint8_t> PaintScroll(const TSkinFonts& fonts) {
+  TSkinCanvas canvas(kScrollWidth, kScrollHeight, kSupersample);
+  canvas.Text(fonts.Bold, "KORVAST", kScrollWidth / 2.0, 8, 30, TAlign::aCenter, kLegend, 4);
+  return canvas.ResolveRgba();
+}
+
+}  // namespace korvast::skin
