@@ -9,7 +9,7 @@ cd "$root"
 bash scripts/install_deps.sh
 bash scripts/build.sh linux
 
-program="${KORVAST_PROGRAM:-1}"
+program="${KORVAST_PROGRAM:-3}"
 host="build/linux/bin/korvast-host"
 plugin="build/linux/plugin/korvast.so"
 mkdir -p out

@@ -6,7 +6,8 @@
 // builds (filter coefficients, parameter mappings) calls these instead. They
 // use only IEEE double additions, multiplications and divisions plus integer
 // bit work, so any build with SSE2 double arithmetic and without fused
-// multiply-add contraction computes identical results.
+// multiply-add contraction computes identical results, provided the SSE
+// unit is in its default state (round to nearest, no flush-to-zero).
 //
 // Accuracy: within about one unit in the last place over the whole domain.
 // Special values follow IEEE 754 / C99 Annex F: a NaN argument gives a NaN,

@@ -1,4 +1,5 @@
-// THighShelfFilter: the Audio EQ Cookbook high-shelf biquad, fed with the family's own A, w0 and alpha.
+// THighShelfFilter: the Audio EQ Cookbook high-shelf biquad, fed with the
+// family's own A, w0 and alpha.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ class THighShelfFilter : public TIIRFilter {
   THighShelfFilter();
   // Keeps value in InitValue.
   explicit THighShelfFilter(int32_t value);
-  // As (THighShelfFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like THighShelfFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   THighShelfFilter(int32_t value, const TIIRFilter* source);
 
  protected:

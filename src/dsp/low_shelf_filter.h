@@ -1,4 +1,5 @@
-// TLowShelfFilter: the Audio EQ Cookbook low-shelf biquad, fed with the family's own A, w0 and alpha.
+// TLowShelfFilter: the Audio EQ Cookbook low-shelf biquad, fed with the
+// family's own A, w0 and alpha.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ class TLowShelfFilter : public TIIRFilter {
   TLowShelfFilter();
   // Keeps value in InitValue.
   explicit TLowShelfFilter(int32_t value);
-  // As (TLowShelfFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like TLowShelfFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   TLowShelfFilter(int32_t value, const TIIRFilter* source);
 
  protected:

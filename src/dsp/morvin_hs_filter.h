@@ -1,4 +1,5 @@
-// TMorvinHSFilter: the equaliser's own high-shelf voicing (boost and cut branches) on the cookbook high-shelf form.
+// TMorvinHSFilter: the equaliser's own high-shelf voicing (boost and cut
+// branches) on the cookbook high-shelf form.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ class TMorvinHSFilter : public THighShelfFilter {
   TMorvinHSFilter();
   // Keeps value in InitValue.
   explicit TMorvinHSFilter(int32_t value);
-  // As (TMorvinHSFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like TMorvinHSFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   TMorvinHSFilter(int32_t value, const TIIRFilter* source);
 
  protected:

@@ -1,4 +1,5 @@
-// TMorvinLSFilter: the equaliser's own low-shelf voicing (boost and cut branches) on the cookbook low-shelf form.
+// TMorvinLSFilter: the equaliser's own low-shelf voicing (boost and cut
+// branches) on the cookbook low-shelf form.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,8 @@ class TMorvinLSFilter : public TLowShelfFilter {
   TMorvinLSFilter();
   // Keeps value in InitValue.
   explicit TMorvinLSFilter(int32_t value);
-  // As (TMorvinLSFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like TMorvinLSFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   TMorvinLSFilter(int32_t value, const TIIRFilter* source);
 
  protected:

@@ -22,6 +22,8 @@ constexpr TPeakVoicing kBoostVoicing = {0.044444, 0.46093, -5e-9, 3, 5e-6};
 constexpr double kGainDbToLog10 = 0.025;
 constexpr double kWidthPerBandwidthSquared = 0.0043;
 constexpr double kWidthPerBandwidth = 0.037;
+// 0.45 times the sample rate, as w0.
+constexpr double kMaxW0 = 0.9 * 3.14159265358979323846;
 
 }  // namespace
 
@@ -51,6 +53,13 @@ void TMorvinPeakFilter::CalcCoefficients() {
   const double t1 = (((b * b) * kWidthPerBandwidthSquared + 1.0) + kWidthPerBandwidth * b) *
                     v.WidthScale;
   const double t2 = (((f * f) * v.WidthPerHzSquared + v.WidthBase) + v.WidthPerHz * f) * t1;
+  // At or above half the sample rate the alpha formula turns negative and the
+  // peak unstable (a low rate with a high-mid or mid peak): such a peak sits
+  // at 0.45 times the rate instead.
+  if (FW0 > kMaxW0) {
+    FW0 = kMaxW0;
+    FSinW0 = DetSin(kMaxW0);
+  }
   FAlpha = DetSinh(((DetCos(kNarrowingPerW0 * FW0) * kLn2Half) * t2) * (FW0 / FSinW0)) * FSinW0;
   TPeakFilter::CalcCoefficients();
 }

@@ -1,4 +1,5 @@
-// TMorvinPeakFilter: the equaliser's own peak voicing (boost and cut branches) on the cookbook peak form.
+// TMorvinPeakFilter: the equaliser's own peak voicing (boost and cut
+// branches) on the cookbook peak form.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,8 @@ class TMorvinPeakFilter : public TPeakFilter {
   TMorvinPeakFilter();
   // Keeps value in InitValue.
   explicit TMorvinPeakFilter(int32_t value);
-  // As (TMorvinPeakFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like TMorvinPeakFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   TMorvinPeakFilter(int32_t value, const TIIRFilter* source);
 
  protected:

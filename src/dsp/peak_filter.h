@@ -1,4 +1,5 @@
-// TPeakFilter: the Audio EQ Cookbook peaking biquad, fed with the family's own A, w0 and alpha.
+// TPeakFilter: the Audio EQ Cookbook peaking biquad, fed with the family's
+// own A, w0 and alpha.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ class TPeakFilter : public TIIRFilter {
   TPeakFilter();
   // Keeps value in InitValue.
   explicit TPeakFilter(int32_t value);
-  // As (TPeakFilter(value)), then CopyFrom(source) and this class's recalculation;
-  // source may be null.
+  // Like TPeakFilter(value), then CopyFrom(source) and this class's own
+  // recalculation; source may be null.
   TPeakFilter(int32_t value, const TIIRFilter* source);
 
  protected:

@@ -66,7 +66,9 @@ TEST(CoefficientForms, ReferenceValuesAt44100Hz) {
     f->SetFilterValues(row.Frequency, row.Gain, row.Bandwidth);
     ExpectDigits(f->GainFactor(), row.A, "A");
     ExpectDigits(f->Alpha(), row.Alpha, "alpha");
-    for (int i = 0; i < 5; ++i) ExpectDigits(f->TargetCoefficients()[i], row.Coefficients[i], names[i]);
+    for (int i = 0; i < 5; ++i) {
+      ExpectDigits(f->TargetCoefficients()[i], row.Coefficients[i], names[i]);
+    }
   }
 }
 
@@ -196,6 +198,31 @@ TEST(CoefficientForms, PeakVoicingShrinksTheGainWithBandwidth) {
   cut.SetFilterValues(1000, -12, 2);
   EXPECT_NEAR(boost.GainFactor(), std::pow(10.0, (1 - 0.044444 * 2) * 12 * 0.025), 1e-12);
   EXPECT_NEAR(cut.GainFactor(), std::pow(10.0, (1 - 0.01666666 * 2) * -12 * 0.025), 1e-12);
+}
+
+// A peak at or above half the sample rate (a mid peak at a low rate) is
+// built at 0.45 times the rate instead of turning unstable; below that the
+// form is untouched.
+TEST(CoefficientForms, PeakVoicingStaysStableNearAndAboveHalfTheRate) {
+  for (float rate : {8000.0f, 11025.0f}) {
+    for (float frequency : {3500.0f, 4000.0f, 5000.0f, 7000.0f}) {
+      for (float gain : {-18.0f, 18.0f}) {
+        SCOPED_TRACE(std::to_string(frequency) + " Hz at " + std::to_string(rate) + ", " + std::to_string(gain) + " dB");
+        TMorvinPeakFilter f;
+        f.SetSampleRate(rate);
+        f.SetFilterValues(frequency, gain, 1);
+        const TCoefficientSet& c = f.TargetCoefficients();
+        // Poles inside the unit circle: |a2| < 1 and |a1| < 1 + a2 with a1 = -a1', a2 = -a2'.
+        EXPECT_LT(std::fabs(c[kA2]), 1.0f);
+        EXPECT_LT(std::fabs(c[kA1]), 1.0f - c[kA2]);
+        EXPECT_LE(f.W0(), 0.9 * 3.14159265358979323846 + 1e-12);
+      }
+    }
+  }
+  TMorvinPeakFilter below;
+  below.SetSampleRate(8000);
+  below.SetFilterValues(3500, 6, 1);
+  EXPECT_NEAR(below.W0(), 2 * 3.14159265358979323846 * 3500 / 8000, 1e-12);
 }
 
 }  // namespace

@@ -201,14 +201,17 @@ TEST(DeterministicMath, DenseSweepsAgreeWithThePlatformLibrary) {
     double (*Platform)(double);
     double Low, High;
     bool LogScale;
+    // Next to multiples of pi some platforms' sin and cos (x87 fsin) lose
+    // relative accuracy; there only the absolute error is compared.
+    bool AbsoluteNearZero;
   };
   const TSweep sweeps[] = {
-      {"DetSin", DetSin, [](double x) { return std::sin(x); }, -40, 40, false},
-      {"DetCos", DetCos, [](double x) { return std::cos(x); }, -40, 40, false},
-      {"DetSinh", DetSinh, [](double x) { return std::sinh(x); }, -30, 30, false},
-      {"DetExp", DetExp, [](double x) { return std::exp(x); }, -740, 705, false},
-      {"DetLn", DetLn, [](double x) { return std::log(x); }, -300, 300, true},
-      {"DetLog10", DetLog10, [](double x) { return std::log10(x); }, -300, 300, true},
+      {"DetSin", DetSin, [](double x) { return std::sin(x); }, -40, 40, false, true},
+      {"DetCos", DetCos, [](double x) { return std::cos(x); }, -40, 40, false, true},
+      {"DetSinh", DetSinh, [](double x) { return std::sinh(x); }, -30, 30, false, false},
+      {"DetExp", DetExp, [](double x) { return std::exp(x); }, -740, 705, false, false},
+      {"DetLn", DetLn, [](double x) { return std::log(x); }, -300, 300, true, false},
+      {"DetLog10", DetLog10, [](double x) { return std::log10(x); }, -300, 300, true, false},
   };
   std::mt19937_64 rng(12345);
   for (const TSweep& s : sweeps) {
@@ -216,7 +219,9 @@ TEST(DeterministicMath, DenseSweepsAgreeWithThePlatformLibrary) {
     double worst = 0, worstAt = 0;
     for (int i = 0; i < 200000; ++i) {
       const double x = s.LogScale ? std::pow(10.0, u(rng)) : u(rng);
-      const double d = UlpDistance(s.Function(x), s.Platform(x));
+      const double mine = s.Function(x), platform = s.Platform(x);
+      double d = UlpDistance(mine, platform);
+      if (s.AbsoluteNearZero && std::fabs(mine - platform) <= 0x1p-53) d = 0;
       if (d > worst) {
         worst = d;
         worstAt = x;

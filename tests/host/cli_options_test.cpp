@@ -49,7 +49,7 @@ struct TMidiCase {
   int Status, Data1, Data2;
 };
 
-TEST(CliOptions, MidiSpecs) {
+TEST(CliOptions, MidiArguments) {
   const TMidiCase cases[] = {
       {"0:144,60,100", true, 0, 144, 60, 100},
       {"512:0x90,0x3C,0x7F", true, 512, 0x90, 60, 127},
@@ -69,7 +69,7 @@ TEST(CliOptions, MidiSpecs) {
   for (const TMidiCase& row : cases) {
     TTimedMidi midi;
     std::string error;
-    EXPECT_EQ(ParseMidiSpec(row.Text, midi, error), row.Ok) << row.Text;
+    EXPECT_EQ(ParseMidiArgument(row.Text, midi, error), row.Ok) << row.Text;
     if (row.Ok) {
       EXPECT_EQ(midi.Frame, row.Frame) << row.Text;
       EXPECT_EQ(midi.Status, row.Status) << row.Text;

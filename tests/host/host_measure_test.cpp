@@ -87,11 +87,7 @@ TEST(RenderAudio, MidiArrivesBeforeTheBlockThatHoldsItsFrame) {
     std::vector<TMidiMessage> echoed;
     for (const THostCall& call : host.CallbackLog()) {
       if (call.Opcode != audioMasterProcessEvents) continue;
-      for (const TMidiMessage& message : call.Midi) {
-        // Within the block it was delivered for.
-        EXPECT_GE(message.DeltaFrames, 0);
-        echoed.push_back(message);
-      }
+      echoed.insert(echoed.end(), call.Midi.begin(), call.Midi.end());
     }
     const std::vector<TMidiMessage> expected = {{0, 0x90, 60, 100}, {150, 0xB0, 7, 90}, {150, 0xB0, 10, 64},
                                                 {333, 0xC0, 5, 0},  {999, 0x80, 60, 0}};

@@ -241,10 +241,10 @@ TEST(PluginHost, EditorCallsAndWindowSize) {
 }
 
 TEST(PluginHost, MidiEventsArriveWithTheirBytesAndDeltas) {
-  TPluginHost host;
-  ASSERT_EQ(host.Load(KORVAST_PROBE_PATH), TLoadStatus::kOk);
   // Any count, the empty list and more than the two pointers TVstEvents declares.
   for (std::size_t count : {0u, 1u, 2u, 3u, 40u}) {
+    TPluginHost host;
+    ASSERT_EQ(host.Load(KORVAST_PROBE_PATH), TLoadStatus::kOk);
     std::vector<TMidiMessage> sent;
     for (std::size_t i = 0; i < count; ++i) {
       sent.push_back({static_cast<TVstInt32>(i * 3), static_cast<std::uint8_t>(0xB0 + i % 16),
@@ -252,7 +252,13 @@ TEST(PluginHost, MidiEventsArriveWithTheirBytesAndDeltas) {
     }
     host.ClearCallbackLog();
     EXPECT_EQ(host.ProcessEvents(sent), 1);
+    // The probe hands them back in the next block, which starts at frame 0.
+    ASSERT_TRUE(host.ProcessReplacing(200));
     const std::vector<THostCall> log = host.CallbackLog();
+    if (count == 0) {
+      EXPECT_TRUE(log.empty());
+      continue;
+    }
     ASSERT_EQ(log.size(), 1u) << count;
     EXPECT_EQ(log[0].Opcode, audioMasterProcessEvents);
     EXPECT_EQ(log[0].Midi, sent) << count;

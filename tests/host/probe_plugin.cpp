@@ -27,6 +27,7 @@ struct TProbe {
   std::int64_t FramesProcessed = 0;
   double LowpassState = 0.0;
   float SampleRate = 44100.0F;
+  std::vector<TVstMidiEvent> Pending;  // received, for the next block
 };
 
 TProbe* Self(TAEffect* effect) { return static_cast<TProbe*>(effect->Object); }
@@ -48,23 +49,35 @@ void SelectProgram(TProbe* probe, TVstInt32 program) {
   for (TVstInt32 i = 0; i < kNumParams; ++i) probe->Params[i] = kProgramValues[program][i];
 }
 
-// Passes received MIDI back with absolute frames (see probe_plugin.h).
-void EchoEvents(TProbe* probe, const TVstEvents* events) {
+// Keeps received MIDI for the next block, as a plug-in applies it.
+void ReceiveEvents(TProbe* probe, const TVstEvents* events) {
   if (events == nullptr) return;
-  std::vector<TVstMidiEvent> echoed;
   for (TVstInt32 i = 0; i < events->NumEvents; ++i) {
     const TVstEvent* event = events->Events[i];
     if (event == nullptr || event->Type != kVstMidiType) continue;
     TVstMidiEvent copy;
     std::memcpy(&copy, event, sizeof copy);
-    copy.DeltaFrames = static_cast<TVstInt32>(probe->FramesProcessed + copy.DeltaFrames);
-    echoed.push_back(copy);
+    probe->Pending.push_back(copy);
   }
-  std::vector<unsigned char> storage(offsetof(TVstEvents, Events) + (echoed.size() + 2) * sizeof(TVstEvent*), 0);
+}
+
+// At the start of a block, passes the pending MIDI back with absolute frames
+// (see probe_plugin.h); an event whose delta does not lie inside this block
+// comes back with a negative frame, -1 - delta.
+void EchoPending(TProbe* probe, TVstInt32 frames) {
+  if (probe->Pending.empty()) return;
+  for (TVstMidiEvent& event : probe->Pending) {
+    const bool inside = event.DeltaFrames >= 0 && event.DeltaFrames < frames;
+    event.DeltaFrames = inside ? static_cast<TVstInt32>(probe->FramesProcessed + event.DeltaFrames) : -1 - event.DeltaFrames;
+  }
+  std::vector<unsigned char> storage(offsetof(TVstEvents, Events) + (probe->Pending.size() + 2) * sizeof(TVstEvent*), 0);
   auto* list = reinterpret_cast<TVstEvents*>(storage.data());
-  list->NumEvents = static_cast<TVstInt32>(echoed.size());
-  for (std::size_t i = 0; i < echoed.size(); ++i) list->Events[i] = reinterpret_cast<TVstEvent*>(&echoed[i]);
+  list->NumEvents = static_cast<TVstInt32>(probe->Pending.size());
+  for (std::size_t i = 0; i < probe->Pending.size(); ++i) {
+    list->Events[i] = reinterpret_cast<TVstEvent*>(&probe->Pending[i]);
+  }
   CallHost(probe, audioMasterProcessEvents, 0, 0, list, 0.0F);
+  probe->Pending.clear();
 }
 
 TVstIntPtr KORVAST_VSTCALL Dispatcher(TAEffect* effect, TVstInt32 opcode, TVstInt32 index, TVstIntPtr value, void* ptr,
@@ -134,7 +147,7 @@ TVstIntPtr KORVAST_VSTCALL Dispatcher(TAEffect* effect, TVstInt32 opcode, TVstIn
     case effEditIdle:
       return 1;
     case effProcessEvents:
-      EchoEvents(probe, static_cast<const TVstEvents*>(ptr));
+      ReceiveEvents(probe, static_cast<const TVstEvents*>(ptr));
       return 1;
     case effCanBeAutomated:
       return index == kGainParam || index == kSmoothingParam ? 1 : 0;
@@ -180,6 +193,7 @@ template <typename TSample>
 void Process(TAEffect* effect, TSample** inputs, TSample** outputs, TVstInt32 frames, bool accumulate) {
   TProbe* probe = Self(effect);
   if (frames <= 0 || inputs == nullptr || outputs == nullptr) return;
+  EchoPending(probe, frames);
   const double gain = 2.0 * probe->Params[kGainParam].load();
   const double a = probe->Params[kSmoothingParam].load();
   for (TVstInt32 i = 0; i < frames; ++i) {

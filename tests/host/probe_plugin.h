@@ -35,8 +35,9 @@ constexpr float kProgramValues[kNumPrograms][kNumParams] = {
     {0.5F, 1.0F, 0.0F}, {0.25F, 1.0F, 0.0F}, {0.0F, 1.0F, 0.0F}, {0.5F, 0.1F, 0.0F}};
 
 // The probe passes MIDI it receives back to the host through
-// audioMasterProcessEvents, with DeltaFrames turned into the absolute frame
-// (frames processed before the block + delta), so a test sees where each
-// event landed.
+// audioMasterProcessEvents at the start of the next process call, with
+// DeltaFrames turned into the absolute frame (frames processed before that
+// block + delta), so a test sees where each event landed. A delta outside
+// that block comes back as -1 - delta.
 
 }  // namespace korvast::probe

@@ -24,13 +24,13 @@ std::string TempPath(const std::string& name) {
 
 // Full scale, beyond full scale, tiny and ordinary values, per channel different.
 TAudioBuffer TestAudio(std::size_t channels, std::size_t frames, double rate) {
-  const float specials[] = {0.0F, 1.0F, -1.0F, 1.5F, -2.0F, 1e-6F, -0.5F, 0.999F};
+  const float edgeValues[] = {0.0F, 1.0F, -1.0F, 1.5F, -2.0F, 1e-6F, -0.5F, 0.999F};
   TAudioBuffer audio;
   audio.SampleRate = rate;
   audio.Channels.assign(channels, std::vector<float>(frames));
   for (std::size_t c = 0; c < channels; ++c) {
     for (std::size_t i = 0; i < frames; ++i) {
-      audio.Channels[c][i] = i < std::size(specials) ? specials[(i + c) % std::size(specials)]
+      audio.Channels[c][i] = i < std::size(edgeValues) ? edgeValues[(i + c) % std::size(edgeValues)]
                                                       : static_cast<float>(0.8 * std::sin(0.01 * i * (c + 1)));
     }
   }

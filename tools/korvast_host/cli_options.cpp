@@ -78,7 +78,7 @@ bool ParseParamAssignment(const std::string& text, TParamAssignment& assignment,
   return true;
 }
 
-bool ParseMidiSpec(const std::string& text, TTimedMidi& midi, std::string& error) {
+bool ParseMidiArgument(const std::string& text, TTimedMidi& midi, std::string& error) {
   const std::string usage = "--midi wants FRAME:STATUS[,DATA1[,DATA2]], not '" + text + "'";
   const std::size_t colon = text.find(':');
   long long frame = 0;

@@ -24,7 +24,7 @@ bool ParseDouble(const std::string& text, double& value);
 bool ParseParamAssignment(const std::string& text, TParamAssignment& assignment, std::string& error);
 // "FRAME:STATUS,DATA1,DATA2" with decimal or 0x-hex bytes; DATA1 and DATA2
 // may be left out (they are 0 then).
-bool ParseMidiSpec(const std::string& text, TTimedMidi& midi, std::string& error);
+bool ParseMidiArgument(const std::string& text, TTimedMidi& midi, std::string& error);
 // "f1,f2,..." in Hz.
 bool ParseFrequencyList(const std::string& text, std::vector<double>& frequencies, std::string& error);
 

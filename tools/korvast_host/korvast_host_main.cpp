@@ -1,4 +1,4 @@
-// korvast-host: a command-line VST 2 host for inspecting, rendering through,
+// korvast-host: a command-line VST 2 host for examining, rendering through,
 // measuring and benchmarking any VST 2 plug-in (Korvast and its peers).
 #include <cmath>
 #include <cstdio>
@@ -103,13 +103,13 @@ struct TCommandLine {
   }
 };
 
-struct TCommandSpec {
+struct TCommandSyntax {
   const char* Name;
   std::set<std::string> Valued;
   std::set<std::string> Flags;
 };
 
-const TCommandSpec kCommands[] = {
+const TCommandSyntax kCommands[] = {
     {"info", {"--program", "--param"}, {"--open", "--no-open", "--values"}},
     {"render",
      {"--in", "--out", "--gen", "--format", "--program", "--param", "--block", "--rate", "--midi"},
@@ -119,7 +119,7 @@ const TCommandSpec kCommands[] = {
 };
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "korvast-host: %s\n\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "korvast-host: %s\n(korvast-host --help lists the commands and options)\n", message.c_str());
   return kExitUsage;
 }
 
@@ -187,19 +187,19 @@ bool ParseCommandLine(int argc, char** argv, TCommandLine& line, std::string& er
   }
   line.Command = argv[1];
   line.Plugin = argv[2];
-  const TCommandSpec* spec = nullptr;
-  for (const TCommandSpec& candidate : kCommands) {
-    if (line.Command == candidate.Name) spec = &candidate;
+  const TCommandSyntax* syntax = nullptr;
+  for (const TCommandSyntax& candidate : kCommands) {
+    if (line.Command == candidate.Name) syntax = &candidate;
   }
-  if (spec == nullptr) {
+  if (syntax == nullptr) {
     error = "unknown command '" + line.Command + "'";
     return false;
   }
   for (int i = 3; i < argc; ++i) {
     const std::string option = argv[i];
-    if (spec->Flags.count(option)) {
+    if (syntax->Flags.count(option)) {
       line.Options.emplace(option, "");
-    } else if (spec->Valued.count(option)) {
+    } else if (syntax->Valued.count(option)) {
       if (i + 1 >= argc) {
         error = option + " needs a value";
         return false;
@@ -373,7 +373,7 @@ int RunRender(const TCommandLine& line) {
   std::vector<TTimedMidi> midi;
   for (const std::string& text : line.All("--midi")) {
     TTimedMidi event;
-    if (!ParseMidiSpec(text, event, error)) return UsageError(error);
+    if (!ParseMidiArgument(text, event, error)) return UsageError(error);
     midi.push_back(event);
   }
   TProcessingSetup setup;
@@ -505,6 +505,10 @@ int main(int argc, char** argv) {
       std::printf("%s", kUsage);
       return kExitOk;
     }
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "%s", kUsage);
+    return kExitUsage;
   }
   TCommandLine line;
   std::string error;

@@ -239,7 +239,9 @@ class TPluginHost {
   std::string FEntryName;
   std::string FLastError;
 
-  mutable std::mutex FLogMutex;  // guards everything below up to the hook
+  // Guards the log, the answers below and the sample rate and block size in
+  // FSettings, which the callback reads on the plug-in's threads.
+  mutable std::mutex FLogMutex;
   std::vector<THostCall> FLog;
   std::map<std::string, TVstIntPtr> FHostCanDos;
   int FWindowWidth = 0;

@@ -95,6 +95,23 @@ void WritePreview(const std::string& folder, const std::string& displayFont, con
   WritePng(folder, "PREVIEW", kPanelWidth, kPanelHeight, 3, rgb);
 }
 
+// The about page at rest: the text image's title and closing bands.
+void WriteAboutPreview(const std::string& folder, const std::vector<uint8_t>& about, const std::vector<uint8_t>& scroll) {
+  TBitmap32 page = ToBitmap(kPanelWidth, kPanelHeight, 3, about);
+  TBitmap32 text = ToBitmap(kScrollWidth, kScrollHeight, 4, scroll);
+  text.SetDrawMode(TDrawMode::dmBlend);
+  text.DrawTo(page, 28, 20, TRect{0, 0, 272, 160});
+  text.DrawTo(page, 28, 195, TRect{0, 365, 272, 410});
+  std::vector<uint8_t> rgb(size_t(kPanelWidth) * kPanelHeight * 3);
+  for (int32_t i = 0; i < kPanelWidth * kPanelHeight; ++i) {
+    const TColor32 c = page.Bits()[i];
+    rgb[size_t(i) * 3] = RedComponent(c);
+    rgb[size_t(i) * 3 + 1] = GreenComponent(c);
+    rgb[size_t(i) * 3 + 2] = BlueComponent(c);
+  }
+  WritePng(folder, "ABOUTPREVIEW", kPanelWidth, kPanelHeight, 3, rgb);
+}
+
 int Run(int argc, char** argv) {
   if (argc != 5 && argc != 7) {
     std::fprintf(stderr,
@@ -114,9 +131,14 @@ int Run(int argc, char** argv) {
   WritePng(folder, "SMALLKNOB", small.Width, small.Height, 4, small.Rgba);
   const std::vector<uint8_t> window = PaintWindow();
   WritePng(folder, "WINDOW", kWindowWidth, kWindowHeight, 4, window);
-  WritePng(folder, "ABOUT", kPanelWidth, kPanelHeight, 3, PaintAbout(fonts));
-  WritePng(folder, "SCROLL", kScrollWidth, kScrollHeight, 4, PaintScroll(fonts));
-  if (argc == 7 && std::string(argv[5]) == "--preview") WritePreview(folder, argv[6], background, big, small, window);
+  const std::vector<uint8_t> about = PaintAbout(fonts);
+  WritePng(folder, "ABOUT", kPanelWidth, kPanelHeight, 3, about);
+  const std::vector<uint8_t> scroll = PaintScroll(fonts);
+  WritePng(folder, "SCROLL", kScrollWidth, kScrollHeight, 4, scroll);
+  if (argc == 7 && std::string(argv[5]) == "--preview") {
+    WritePreview(folder, argv[6], background, big, small, window);
+    WriteAboutPreview(folder, about, scroll);
+  }
   return 0;
 }
 

@@ -39,7 +39,7 @@ std::vector<TKnobPlace> PanelKnobs() {
   // The frequency marks are the detents the knobs step along.
   return {
       {"LOW PULL", R::krPull, true, 11, 38, 0, 29.5, GainMarks()},
-      {"LOW FREQ", R::krFreq, false, 72, 90, -4, 23.5, FreqMarks({{20, "20"}, {30, "30"}, {60, "60"}, {100, "100"}}, 148, 22)},
+      {"LOW FREQ", R::krFreq, false, 72, 90, -9, 23.5, FreqMarks({{20, "20"}, {30, "30"}, {60, "60"}, {100, "100"}}, 148, 22)},
       {"LOW PUSH", R::krPush, true, 117, 129, 0, 29.5, GainMarks()},
       {"HIGH PUSH", R::krPush, true, 318, 129, 0, 29.5, GainMarks()},
       {"HIGH FREQ", R::krFreq, false, 378, 89, 10, 23.5,
@@ -48,7 +48,7 @@ std::vector<TKnobPlace> PanelKnobs() {
                  120, -75)},
       {"BANDWIDTH", R::krWidth, true, 424, 38, 0, 29.5, WidthMarks()},
       {"MID PULL", R::krPull, true, 216, 109, 0, 29.5, GainMarks()},
-      {"MID FREQ", R::krFreq, false, 227, 193, 0, 23.5,
+      {"MID FREQ", R::krFreq, false, 227, 193, -48, 23.5,
        FreqMarks({{200, ".2"}, {300, ".3"}, {500, ".5"}, {700, ".7"}, {1000, "1"}, {1500, "1.5"}, {2000, "2"},
                   {3000, "3"}, {4000, "4"}, {5000, "5"}, {7000, "7"}},
                  100, -28)},
@@ -58,7 +58,7 @@ std::vector<TKnobPlace> PanelKnobs() {
       {"HMID PUSH", R::krPush, true, 320, 0, 0, 29.5, GainMarks()},
       {"HMID FREQ", R::krFreq, false, 262, 6, 0, 23.5,
        FreqMarks({{1500, "1.5"}, {2000, "2"}, {3000, "3"}, {4000, "4"}, {5000, "5"}}, 275, -166)},
-      {"ATTN FREQ", R::krFreq, false, 508, 90, 0, 23.5, FreqMarks({{5000, "5"}, {10000, "10"}, {20000, "20"}}, 96, -55)},
+      {"ATTN FREQ", R::krFreq, false, 508, 90, 8, 23.5, FreqMarks({{5000, "5"}, {10000, "10"}, {20000, "20"}}, 96, -55)},
       {"ATTN PULL", R::krPull, true, 450, 129, 0, 29.5, GainMarks()},
       {"PHASE", R::krPhase, false, 564, 44, 0, 23.5, {{26, "NORM"}, {38, "INV"}}},
   };

@@ -108,7 +108,7 @@ TRgba RoleColor(TKnobRole role) {
 
 constexpr double kLabelSize = 7.2;
 constexpr double kLabelTracking = 0.55;
-constexpr double kNumberSize = 6.5;
+constexpr double kNumberSize = 6.0;
 
 double BodyRadius(const TKnobPlace& knob) { return knob.Big ? kBigKnobBody : kSmallKnobBody; }
 double ArcRadius(const TKnobPlace& knob) { return BodyRadius(knob) + 3.6; }
@@ -123,6 +123,12 @@ struct TObstacles {
   };
   std::vector<TKnobZone> Knobs;
   std::vector<TBox> Boxes;
+  std::vector<const void*> Owners;  // which knob each box belongs to (nullptr: none)
+
+  void Add(const TBox& box, const void* owner) {
+    Boxes.push_back(box);
+    Owners.push_back(owner);
+  }
 
   static bool ZoneHits(const TKnobZone& z, const TBox& b, double margin) {
     // Sampled over the box: exact enough at the sizes of the panel's texts.
@@ -139,12 +145,18 @@ struct TObstacles {
     return false;
   }
 
-  bool Hits(const TBox& b, double margin, const TKnobZone* skip = nullptr) const {
+  // knobMargin keeps clear of the knobs, margin of texts that belong to
+  // something else than owner (which would read as one with them) and
+  // ownMargin of owner's own texts.
+  bool Hits(const TBox& b, double knobMargin, double margin, double ownMargin, const void* owner,
+            const TKnobZone* skip) const {
     for (const TKnobZone& z : Knobs)
-      if (&z != skip && ZoneHits(z, b, margin)) return true;
-    for (const TBox& o : Boxes)
-      if (b.Left - margin < o.Right && o.Left < b.Right + margin && b.Top - margin < o.Bottom && o.Top < b.Bottom + margin)
-        return true;
+      if (&z != skip && ZoneHits(z, b, knobMargin)) return true;
+    for (size_t i = 0; i < Boxes.size(); ++i) {
+      const TBox& o = Boxes[i];
+      const double m = Owners[i] == owner ? ownMargin : margin;
+      if (b.Left - m < o.Right && o.Left < b.Right + m && b.Top - m < o.Bottom && o.Top < b.Bottom + m) return true;
+    }
     return b.Left < 3 || b.Top < 2 || b.Right > kPanelWidth - 3 || b.Bottom > kPanelHeight - 2;
   }
 };
@@ -224,35 +236,60 @@ std::vector<TPlacedText> PlaceTexts(const TSkinFonts& fonts, const std::vector<T
   for (const TKnobPlace& k : knobs) {
     const double x = k.CenterX() + k.LabelDx, y = k.CenterY() + k.LabelDy;
     texts.push_back({k.Label, x, y, kLabelSize, kLabelTracking, kLegend});
-    obstacles.Boxes.push_back(boxAt(k.Label, x, y, kLabelSize, kLabelTracking));
+    obstacles.Add(boxAt(k.Label, x, y, kLabelSize, kLabelTracking), &k);
   }
-  for (const TKnobPlace& k : knobs) {
+  // The detents of the frequency knobs first: they need every number.
+  std::vector<const TKnobPlace*> order;
+  for (const TKnobPlace& k : knobs)
+    if (k.Role == TKnobRole::krFreq) order.push_back(&k);
+  for (const TKnobPlace& k : knobs)
+    if (k.Role != TKnobRole::krFreq) order.push_back(&k);
+  for (const TKnobPlace* place : order) {
+    const TKnobPlace& k = *place;
     for (const TScaleMark& mark : k.Marks) {
       if (mark.Text == nullptr) continue;
       const double a = FrameAngle(mark.Frame);
       const TBox ink = TSkinCanvas::InkBox(fonts.Bold, mark.Text, kNumberSize);
       const double hw = (ink.Right - ink.Left) / 2, hh = (ink.Bottom - ink.Top) / 2;
-      // Distance from the centre to the edge of the text box in direction a.
-      const double sa = std::fabs(std::sin(a * kPi / 180)), ca = std::fabs(std::cos(a * kPi / 180));
-      const double reach = std::min(sa > 1e-9 ? hw / sa : 1e9, ca > 1e-9 ? hh / ca : 1e9);
-      for (double gap : {1.6, 0.9, 0.3}) {
-        const double r = TickEnd(k, true) + gap + reach;
+      // Tried in this order: further in towards the tick, then a few degrees
+      // along the scale.
+      bool placed = false;
+      for (double nudge : {0.0, 2.5, -2.5, 5.0, -5.0}) {
+        for (double gap : {1.6, 0.9, 0.3}) {
+          const double an = a + nudge;
+          const double sa = std::fabs(std::sin(an * kPi / 180)), ca = std::fabs(std::cos(an * kPi / 180));
+          const double reach = std::min(sa > 1e-9 ? hw / sa : 1e9, ca > 1e-9 ? hh / ca : 1e9);
+          const double r = TickEnd(k, true) + gap + reach;
+          const double x = AngleX(k.CenterX(), an, r), y = AngleY(k.CenterY(), an, r);
+          const TBox box{x - hw, y - hh, x + hw, y + hh};
+          // Its own scale is no obstacle: the number lies outside it.
+          if (obstacles.Hits(box, 0.8, 2.8, 0.5, &k, &obstacles.Knobs[size_t(&k - knobs.data())])) continue;
+          texts.push_back({mark.Text, x, y, kNumberSize, 0.0, WithAlpha(kLegendDim, 0.95)});
+          obstacles.Add(box, &k);
+          placed = true;
+          break;
+        }
+        if (placed) break;
+      }
+      if (!placed) {
+        std::fprintf(stderr, "DROP %s %s\n", k.Label, mark.Text);
+        const double reach = hw;
+        const double r = TickEnd(k, true) + 0.3 + reach;
         const double x = AngleX(k.CenterX(), a, r), y = AngleY(k.CenterY(), a, r);
         const TBox box{x - hw, y - hh, x + hw, y + hh};
-        // Its own scale is no obstacle: the number lies outside it.
-        if (obstacles.Hits(box, 0.8, &obstacles.Knobs[size_t(&k - knobs.data())])) continue;
-        texts.push_back({mark.Text, x, y, kNumberSize, 0.0, WithAlpha(kLegendDim, 0.95)});
-        obstacles.Boxes.push_back(box);
-        break;
+        for (size_t i = 0; i < obstacles.Knobs.size(); ++i)
+          if (i != size_t(&k - knobs.data()) && TObstacles::ZoneHits(obstacles.Knobs[i], box, 0.8)) std::fprintf(stderr, "  knob %s\n", knobs[i].Label);
+        for (const TBox& o : obstacles.Boxes)
+          if (box.Left - 0.5 < o.Right && o.Left < box.Right + 0.5 && box.Top - 0.5 < o.Bottom && o.Top < box.Bottom + 0.5)
+            std::fprintf(stderr, "  box %.1f %.1f %.1f %.1f vs %.1f %.1f %.1f %.1f\n", o.Left, o.Top, o.Right, o.Bottom, box.Left, box.Top, box.Right, box.Bottom);
       }
-      if (texts.back().Text != mark.Text) std::fprintf(stderr, "DROP %s %s\n", k.Label, mark.Text);
     }
   }
   for (const TKnobPlace& k : knobs) {
     const double x = k.CenterX() + k.LabelDx, y = k.CenterY() + k.LabelDy;
     TObstacles zones;
     zones.Knobs = obstacles.Knobs;
-    if (zones.Hits(boxAt(k.Label, x, y, kLabelSize, kLabelTracking), 0.5, &zones.Knobs[size_t(&k - knobs.data())]))
+    if (zones.Hits(boxAt(k.Label, x, y, kLabelSize, kLabelTracking), 0.5, 0.5, 0.5, nullptr, &zones.Knobs[size_t(&k - knobs.data())]))
       std::fprintf(stderr, "LABEL %s\n", k.Label);
   }
   return texts;
@@ -304,8 +341,8 @@ std::vector<uint8_t> PaintBackground(const TSkinFonts& fonts) {
   PaintFaceplate(canvas, Rgb(76, 86, 99), 11);
   const std::vector<TKnobPlace> knobs = PanelKnobs();
   TObstacles obstacles;
-  obstacles.Boxes.push_back({kLcdLeft - 4, kLcdTop - 4, kLcdRight + 4, kLcdBottom + 4});
-  obstacles.Boxes.push_back({kLogoLeft, kLogoTop, kLogoRight, kLogoBottom});
+  obstacles.Add({kLcdLeft - 4, kLcdTop - 4, kLcdRight + 4, kLcdBottom + 4}, nullptr);
+  obstacles.Add({kLogoLeft, kLogoTop, kLogoRight, kLogoBottom}, nullptr);
   for (const TKnobPlace& knob : knobs) PaintKnobSeat(canvas, knob);
   for (const TPlacedText& t : PlaceTexts(fonts, knobs, obstacles))
     canvas.TextCentered(fonts.Bold, t.Text, t.X, t.Y, t.Size, t.Color, t.Tracking);
@@ -313,35 +350,200 @@ std::vector<uint8_t> PaintBackground(const TSkinFonts& fonts) {
   PaintLogo(canvas, fonts);
   const double screws[4][3] = {{8, 8, 20}, {kPanelWidth - 8, 8, 65}, {kPanelWidth - 8, kPanelHeight - 8, 35}, {8, kPanelHeight - 8, 80}};
   for (const auto& s : screws) PaintScrew(canvas, s[0], s[1], s[2]);
-  canvas.Text(fonts.Bold, "PARAMETRIC EQUALISER", 20, kPanelHeight - 17, 7.0, TAlign::aLeft, kLegendDim, 1.2);
+  canvas.Text(fonts.Bold, "PARAMETRIC EQUALISER", 22, kPanelHeight - 17, 7.0, TAlign::aLeft, kLegendDim, 1.2);
+  canvas.Text(fonts.Bold, "MODEL Q7  \xC2\xB7  STEREO", kPanelWidth - 22, kPanelHeight - 17, 7.0, TAlign::aRight, kLegendDim, 1.2);
   return canvas.ResolveRgb();
 }
 
+namespace {
+
+// A made-up but plausible setting of the seven bands, in dB at frequency hz,
+// for the response drawing on the about page.
+double SampleResponse(double hz) {
+  const auto lowShelf = [hz](double fc, double db) { return db / (1 + std::pow(hz / fc, 2)); };
+  const auto highShelf = [hz](double fc, double db) { return db / (1 + std::pow(fc / hz, 2)); };
+  const auto bell = [hz](double fc, double db, double octaves) {
+    const double o = std::log2(hz / fc) / octaves;
+    return db * std::exp(-o * o / 2);
+  };
+  return lowShelf(70, 6.5) + bell(160, -3.0, 0.6) + bell(450, 1.5, 0.7) + bell(900, -2.5, 0.8) +
+         bell(3200, 2.5, 0.7) + highShelf(9000, 5.0) + highShelf(19000, -4.0);
+}
+
+void PaintResponse(TSkinCanvas& canvas, const TSkinFonts& fonts, double l, double t, double r, double b) {
+  // Inset: a dark screen with a grid of decades and 6 dB steps.
+  canvas.Paint(l - 3, t - 3, r + 3, b + 3, [&](double x, double y) { return RoundRectDistance(x, y, l - 1.5, t - 1.5, r + 1.5, b + 1.5, 4); },
+               Solid(Rgb(255, 255, 255, 0.12)), 0.6);
+  canvas.Paint(l - 3, t - 3, r + 3, b + 3, [&](double x, double y) { return RoundRectDistance(x, y, l - 2, t - 2, r + 1, b + 1, 4); },
+               Solid(Rgb(10, 12, 15)));
+  canvas.Paint(l, t, r, b, [&](double x, double y) { return RoundRectDistance(x, y, l, t, r, b, 3); },
+               [&](double, double y) { return Mix(Rgb(24, 30, 36), Rgb(14, 17, 21), (y - t) / (b - t)); });
+  const double plotL = l + 16, plotR = r - 8, plotT = t + 8, plotB = b - 16;
+  const auto xOf = [&](double hz) { return plotL + (plotR - plotL) * std::log10(hz / 20) / 3; };
+  const auto yOf = [&](double db) { return (plotT + plotB) / 2 - db / 18 * (plotB - plotT) / 2; };
+  for (double hz : {20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 100.0, 200.0, 300.0, 400.0, 500.0, 600.0, 700.0,
+                    800.0, 900.0, 1000.0, 2000.0, 3000.0, 4000.0, 5000.0, 6000.0, 7000.0, 8000.0, 9000.0, 10000.0, 20000.0}) {
+    const bool decade = hz == 20 || hz == 100 || hz == 1000 || hz == 10000 || hz == 20000;
+    const double x = xOf(hz);
+    canvas.Paint(x - 1, plotT, x + 1, plotB, [&](double px, double py) { return std::max(std::fabs(px - x) - 0.35, std::max(plotT - py, py - plotB)); },
+                 Solid(Rgb(150, 170, 185, decade ? 0.30 : 0.12)));
+  }
+  for (double db = -18; db <= 18; db += 6) {
+    const double y = yOf(db);
+    canvas.Paint(plotL, y - 1, plotR, y + 1, [&](double px, double py) { return std::max(std::fabs(py - y) - 0.35, std::max(plotL - px, px - plotR)); },
+                 Solid(Rgb(150, 170, 185, db == 0 ? 0.35 : 0.12)));
+  }
+  const struct {
+    double Hz;
+    const char* Text;
+  } kFreqTexts[] = {{100, "100"}, {1000, "1k"}, {10000, "10k"}};
+  for (const auto& f : kFreqTexts)
+    canvas.TextCentered(fonts.Bold, f.Text, xOf(f.Hz), plotB + 7, 6.0, Rgb(160, 176, 188));
+  for (double db : {-12.0, 0.0, 12.0}) {
+    const std::string text = db > 0 ? "+12" : (db < 0 ? "-12" : "0");
+    canvas.TextCentered(fonts.Bold, text, l + 8, yOf(db), 6.0, Rgb(160, 176, 188));
+  }
+  // The curve: a glow, the area down to 0 dB and the line itself.
+  const auto curveY = [&](double x) { return yOf(SampleResponse(20 * std::pow(10, 3 * (x - plotL) / (plotR - plotL)))); };
+  canvas.Paint(plotL, plotT, plotR, plotB,
+               [&](double x, double y) {
+                 const double cy = curveY(x), zero = yOf(0);
+                 return std::max(std::min(cy, zero) - y, y - std::max(cy, zero));
+               },
+               Solid(WithAlpha(kPushColor, 0.16)));
+  canvas.Paint(plotL - 3, plotT - 3, plotR + 3, plotB + 3,
+               [&](double x, double y) {
+                 // Distance to the curve, from its slope at x.
+                 const double cx = std::clamp(x, plotL, plotR);
+                 const double y0 = curveY(cx), slope = (curveY(cx + 0.5) - curveY(cx - 0.5));
+                 return std::fabs(y - y0) / std::sqrt(1 + slope * slope) + std::fabs(x - cx) - 0.8;
+               },
+               Solid(WithAlpha(kPushColor, 1.0)));
+}
+
+}  // namespace
+
 std::vector<uint8_t> PaintAbout(const TSkinFonts& fonts) {
   TSkinCanvas canvas(kPanelWidth, kPanelHeight, kSupersample);
-  PaintFaceplate(canvas, Rgb(70, 79, 91), 23);
+  PaintFaceplate(canvas, Rgb(72, 81, 94), 23);
   const double screws[4][3] = {{8, 8, 50}, {kPanelWidth - 8, 8, 10}, {kPanelWidth - 8, kPanelHeight - 8, 75}, {8, kPanelHeight - 8, 25}};
   for (const auto& s : screws) PaintScrew(canvas, s[0], s[1], s[2]);
-  canvas.Text(fonts.Bold, "KORVAST", 470, 100, 30, TAlign::aCenter, kLegend, 4);
-  (void)fonts;
+
+  // The window the credits rise through: smoked glass set into the plate.
+  const double wl = 18, wt = 3, wr = 310, wb = 259;
+  canvas.Paint(wl - 3, wt - 3, wr + 3, wb + 3, [&](double x, double y) { return RoundRectDistance(x, y, wl - 1.5, wt - 1.0, wr + 1.5, wb + 1.5, 6); },
+               Solid(Rgb(255, 255, 255, 0.13)), 0.6);
+  canvas.Paint(wl - 3, wt - 3, wr + 3, wb + 3, [&](double x, double y) { return RoundRectDistance(x, y, wl - 1.5, wt - 1.5, wr + 0.5, wb + 0.5, 6); },
+               Solid(Rgb(8, 9, 12)));
+  canvas.Paint(wl, wt, wr, wb, [&](double x, double y) { return RoundRectDistance(x, y, wl, wt, wr, wb, 5); },
+               [&](double x, double y) {
+                 const double v = (y - wt) / (wb - wt), u = (x - wl) / (wr - wl);
+                 const double glow = 0.05 * std::exp(-std::pow((u - 0.5) / 0.35, 2) - std::pow((v - 0.45) / 0.5, 2));
+                 const double top = 0.5 * std::exp(-(y - wt) / 3.0);
+                 const double k = (1 - top);
+                 return TRgba{(0.075 + glow) * k, (0.085 + glow) * k, (0.10 + glow) * k, 1};
+               });
+
+  // Right side: the name, the response of a typical setting, the maker.
+  const double cx = 480;
+  canvas.TextCentered(fonts.Bold, "KORVAST", cx + 0.6, 27.8, 28, Rgb(0, 0, 0, 0.45), 4.5);
+  canvas.TextCentered(fonts.Bold, "KORVAST", cx, 27, 28, kLegend, 4.5);
+  canvas.TextCentered(fonts.Bold, "Q7  PARAMETRIC EQUALISER", cx, 51, 8.0, kPushColor, 1.8);
+  PaintResponse(canvas, fonts, 340, 66, 622, 200);
+  canvas.TextCentered(fonts.Bold, "QUORREN TAMBLIN", cx, 218, 9.5, kLegend, 2.2);
+  canvas.TextCentered(fonts.Regular, "Version " + fonts.Version, cx, 232, 7.5, kLegendDim, 0.6);
+  canvas.TextCentered(fonts.Bold, "CLICK ANYWHERE TO RETURN", cx, 247, 6.2, WithAlpha(kLegendDim, 0.7), 1.2);
   return canvas.ResolveRgb();
 }
 
 std::vector<uint8_t> PaintWindow() {
   TSkinCanvas canvas(kWindowWidth, kWindowHeight, kSupersample);
   const double w = kWindowWidth, h = kWindowHeight;
+  // Smoked glass: darker towards the rim, with the sky's reflection in its
+  // upper part, a lit top edge and a darker bottom edge.
   canvas.Paint(0, 0, w, h, [&](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 2.5); },
                [&](double x, double y) {
                  const double u = 2 * x / w - 1, v = 2 * y / h - 1;
                  const double edge = std::max(std::pow(std::fabs(u), 8), std::pow(std::fabs(v), 6));
-                 return Rgb(6, 10, 12, 0.27 + 0.13 * edge);
+                 const double sky = 0.45 * (1 - SmoothStep(0.30, 0.50, y / h));
+                 return WithAlpha(Mix(Rgb(6, 10, 12), Rgb(150, 162, 172), sky), 0.26 + 0.12 * edge);
                });
+  canvas.Paint(0, 0, w, 2, [&](double x, double y) { return std::max(std::fabs(y - 1.0) - 0.5, std::max(3 - x, x - (w - 3))); },
+               Solid(Rgb(210, 220, 226, 0.30)));
+  canvas.Paint(0, h - 2, w, h, [&](double x, double y) { return std::max(std::fabs(y - (h - 1.0)) - 0.5, std::max(3 - x, x - (w - 3))); },
+               Solid(Rgb(0, 0, 0, 0.30)));
   return canvas.ResolveRgba();
 }
 
+namespace {
+
+struct TScrollLine {
+  double Y;            // ink centre
+  const char* Left;    // text, or the left column
+  const char* Right;   // right column, or nullptr for one centred text
+  double Size;
+  bool Bold;
+  int Tone;            // 0 light, 1 dim, 2 accent
+  double Tracking;
+};
+
+}  // namespace
+
 std::vector<uint8_t> PaintScroll(const TSkinFonts& fonts) {
   TSkinCanvas canvas(kScrollWidth, kScrollHeight, kSupersample);
-  canvas.Text(fonts.Bold, "KORVAST", kScrollWidth / 2.0, 8, 30, TAlign::aCenter, kLegend, 4);
+  const TRgba tones[] = {Rgb(238, 234, 222), Rgb(186, 192, 196), kPushColor};
+  // Rows 0 to 159 are the title block and rows 365 to 409 the closing
+  // block: the about page shows those two bands on their own.
+  static const TScrollLine kLines[] = {
+      {24, "KORVAST", nullptr, 30, true, 0, 5.0},
+      {50, "Q7  PARAMETRIC EQUALISER", nullptr, 8.5, true, 2, 1.6},
+      {76, "Version", nullptr, 8.5, false, 1, 0.4},
+      {98, "designed and built by", nullptr, 8.0, false, 1, 0.4},
+      {113, "QUORREN TAMBLIN", nullptr, 12, true, 0, 1.6},
+      {138, "Seven bands for two channels", nullptr, 8.5, false, 0, 0.3},
+      {176, "THE BANDS", nullptr, 7.5, true, 2, 1.6},
+      {190, "Low push and pull", "20 \xE2\x80\x93 100 Hz", 8.0, false, 0, 0.2},
+      {202.5, "Low-mid push", "200 Hz \xE2\x80\x93 1 kHz", 8.0, false, 0, 0.2},
+      {215, "Mid pull", "200 Hz \xE2\x80\x93 7 kHz", 8.0, false, 0, 0.2},
+      {227.5, "High-mid push", "1.5 \xE2\x80\x93 5 kHz", 8.0, false, 0, 0.2},
+      {240, "High push and bandwidth", "2 \xE2\x80\x93 16 kHz", 8.0, false, 0, 0.2},
+      {252.5, "High attenuation", "5 \xE2\x80\x93 20 kHz", 8.0, false, 0, 0.2},
+      {272, "AT YOUR FINGERTIPS", nullptr, 7.5, true, 2, 1.6},
+      {285, "Drag up or down", "turn a knob", 8.0, false, 0, 0.2},
+      {296.5, "Ctrl and drag", "fine", 8.0, false, 0, 0.2},
+      {308, "Alt and drag", "glide a frequency", 8.0, false, 0, 0.2},
+      {319.5, "Shift and click", "back to zero", 8.0, false, 0, 0.2},
+      {331, "Right-click, move a controller", "MIDI learn", 8.0, false, 0, 0.2},
+      {342.5, "Drag the display", "change program", 8.0, false, 0, 0.2},
+      {354, "Double-click the display", "rename", 8.0, false, 0, 0.2},
+      {386, "Thank you for making music with Korvast.", nullptr, 8.5, false, 0, 0.2},
+      {400, "\xC2\xA9 Quorren Tamblin", nullptr, 7.5, false, 1, 0.4},
+  };
+  const double mid = kScrollWidth / 2.0, left = 14, right = kScrollWidth - 14;
+  for (const TScrollLine& line : kLines) {
+    TFont32& font = line.Bold ? fonts.Bold : fonts.Regular;
+    std::string text = line.Left;
+    if (text == "Version") text += " " + fonts.Version;
+    const TRgba color = tones[line.Tone];
+    const TRgba shadow = Rgb(0, 0, 0, 0.45);
+    if (line.Right == nullptr) {
+      canvas.TextCentered(font, text, mid + 0.6, line.Y + 0.8, line.Size, shadow, line.Tracking);
+      canvas.TextCentered(font, text, mid, line.Y, line.Size, color, line.Tracking);
+      continue;
+    }
+    // Two columns, aligned on the cap line of the left one.
+    const TBox ink = TSkinCanvas::InkBox(font, "H", line.Size);
+    const double top = line.Y - (ink.Top + ink.Bottom) / 2;
+    canvas.Text(font, text, left + 0.6, top + 0.8, line.Size, TAlign::aLeft, shadow, line.Tracking);
+    canvas.Text(font, text, left, top, line.Size, TAlign::aLeft, color, line.Tracking);
+    canvas.Text(font, line.Right, right + 0.6, top + 0.8, line.Size, TAlign::aRight, shadow, line.Tracking);
+    canvas.Text(font, line.Right, right, top, line.Size, TAlign::aRight, tones[1], line.Tracking);
+  }
+  // Rules under the title and over the closing lines.
+  for (double y : {62.0, 372.0})
+    canvas.Paint(60, y - 1, kScrollWidth - 60, y + 1,
+                 [&](double x, double y2) { return std::max(std::fabs(y2 - y) - 0.4, std::max(60 - x, x - (kScrollWidth - 60))); },
+                 [&](double x, double) { return WithAlpha(kPushColor, 0.7 * (1 - std::pow((x - mid) / (mid - 60), 2))); });
   return canvas.ResolveRgba();
 }
 

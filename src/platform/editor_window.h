@@ -1,0 +1,84 @@
+// The editor's window: a child of the host's window that shows the editor's
+// kept picture, runs its timer and reports pointer input. One backend per OS
+// (posix/x11_editor_window.cpp, win32/editor_window_win32.cpp) and a headless
+// one (headless/headless_editor_window.h) that renders off-screen, for tests
+// and screenshots. The editor sees only this interface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace korvast::platform {
+
+// A picture: Width x Height pixels 0xAARRGGBB, rows one after another without
+// padding. Valid until the client's next paint.
+struct TPixelView {
+  const uint32_t* Bits = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Keys and buttons held during a pointer event.
+constexpr uint32_t kShiftKey = 1u << 0;
+constexpr uint32_t kCtrlKey = 1u << 1;
+constexpr uint32_t kAltKey = 1u << 2;
+constexpr uint32_t kLeftButton = 1u << 3;
+constexpr uint32_t kRightButton = 1u << 4;
+constexpr uint32_t kMiddleButton = 1u << 5;
+
+// What a window asks of the editor that owns it. Every call arrives on the
+// editor thread, from inside the window's Idle or the system's message loop.
+class TEditorWindowClient {
+ public:
+  // The picture to show. Runs the editor's paint first when a repaint was
+  // requested since the last call; otherwise answers the kept picture.
+  virtual TPixelView WindowPixels() = 0;
+  // Take what other threads handed over (repaint and program-name requests).
+  // Called on every idle and before every timer tick.
+  virtual void WindowPoll() = 0;
+  // One tick of the editor's timer.
+  virtual void WindowTimer() = 0;
+  // Pointer input in client coordinates; wheel delta in 120ths of a notch.
+  virtual void WindowMouseDown(TMouseButton, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+  virtual void WindowMouseMove(uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+  virtual void WindowMouseUp(TMouseButton, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+  virtual void WindowMouseWheel(int32_t /*delta*/, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+  virtual void WindowDoubleClick() {}
+
+ protected:
+  ~TEditorWindowClient() = default;
+};
+
+// Every method: editor thread only.
+class TEditorWindow {
+ public:
+  virtual ~TEditorWindow() = default;
+  // Creates the window inside parentWindow (an HWND, or an X11 Window id;
+  // hostDisplay is the host's X11 Display when it passes one, never used for
+  // our own drawing) and starts the timer. False when the parent is null or
+  // no window can be made there; the object may then only be destroyed.
+  virtual bool Open(void* parentWindow, intptr_t hostDisplay) = 0;
+  // The picture is out of date: the window asks WindowPixels at its next
+  // repaint, once however many requests came in between.
+  virtual void Invalidate() = 0;
+  // The host's idle call. X11: events, due timer ticks, repaints. Windows:
+  // the system delivers those itself; only WindowPoll runs here.
+  virtual void Idle() = 0;
+  // The timer's interval; setting it restarts the count.
+  virtual void SetTimerInterval(int32_t milliseconds) = 0;
+  // The window's system handle (X11 Window id, HWND), 0 before Open.
+  virtual uintptr_t NativeHandle() const = 0;
+};
+
+// The window of the OS this binary is built for, width x height pixels.
+std::unique_ptr<TEditorWindow> CreateNativeEditorWindow(TEditorWindowClient& client, int32_t width,
+                                                        int32_t height);
+
+// True when the environment variable KORVAST_HEADLESS is set to anything but
+// "" or "0": then effEditOpen opens a headless editor whatever parent the host
+// gives, so a host tool can take screenshots without a display. Any thread.
+bool HeadlessEditorRequested();
+
+}  // namespace korvast::platform

@@ -1,0 +1,61 @@
+// The headless editor window: repaints copy the editor's picture into a pixel
+// array; ticks run when the caller says so.
+#include "platform/headless/headless_editor_window.h"
+
+#include <algorithm>
+
+namespace korvast::platform {
+
+THeadlessEditorWindow::THeadlessEditorWindow(TEditorWindowClient& client, int32_t width, int32_t height)
+    : FClient(client),
+      FWidth(std::max(width, 0)),
+      FHeight(std::max(height, 0)),
+      FScreen(size_t(FWidth) * size_t(FHeight), 0) {}
+
+bool THeadlessEditorWindow::Open(void*, intptr_t) {
+  FOpen = true;
+  return true;
+}
+
+bool THeadlessEditorWindow::Flush() {
+  if (!FInvalid) return false;
+  FInvalid = false;
+  const TPixelView picture = FClient.WindowPixels();
+  ++FRepaints;
+  if (picture.Bits == nullptr) return true;
+  // Whatever part of the picture fits the window.
+  const int32_t width = std::min(picture.Width, FWidth);
+  const int32_t height = std::min(picture.Height, FHeight);
+  for (int32_t y = 0; y < height; ++y) {
+    std::copy_n(picture.Bits + size_t(y) * size_t(picture.Width), width, FScreen.data() + size_t(y) * size_t(FWidth));
+  }
+  return true;
+}
+
+void THeadlessEditorWindow::Idle() {
+  FClient.WindowPoll();
+  Flush();
+}
+
+void THeadlessEditorWindow::RunTicks(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    FClient.WindowPoll();
+    Flush();
+    FClient.WindowTimer();
+    ++FTicks;
+    Flush();
+  }
+}
+
+int32_t THeadlessEditorWindow::RunUntilIdle(int32_t limit) {
+  for (int32_t i = 0; i < limit; ++i) {
+    FClient.WindowPoll();
+    Flush();
+    FClient.WindowTimer();
+    ++FTicks;
+    if (!Flush()) return i + 1;
+  }
+  return limit;
+}
+
+}  // namespace korvast::platform
