@@ -20,9 +20,10 @@ class ERegistryException : public std::runtime_error {
 
 // Access to one key at a time below HKEY_LOCAL_MACHINE, opened for full access
 // (reading and writing). An object belongs to one thread at a time; separate
-// objects may be used on separate threads. Several objects (also in several
-// processes) may open the same key: each sees what was stored when it opened
-// the key, and the last to close it after writing decides what is stored.
+// objects may be used on separate threads. Several objects, also in several
+// processes, may have the same key open: a value is stored when it is written
+// (Windows) or when the key is closed (Linux), and the last to store a value
+// decides it; values that one object did not write are left as they are.
 class TRegistry {
  public:
   TRegistry();

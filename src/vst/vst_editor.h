@@ -16,6 +16,9 @@ class TVstEditor {
   virtual void Idle() = 0;
   virtual int32_t ClientWidth() const = 0;
   virtual int32_t ClientHeight() const = 0;
+  // Editor thread: effVendorSpecific while the editor is open, for protocols
+  // of the editor's own with host tools. 0 for anything it does not know.
+  virtual intptr_t VendorSpecific(int32_t /*index*/, intptr_t /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
 };
 
 }  // namespace korvast

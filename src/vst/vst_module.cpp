@@ -404,6 +404,8 @@ TVstIntPtr TVSTModule::DispatchUnguarded(int32_t opcode, int32_t index, TVstIntP
     case effEditIdle:
       if (FEditor) FEditor->Idle();
       return 0;
+    case effVendorSpecific:
+      return FEditor ? FEditor->VendorSpecific(index, value, ptr, opt) : 0;
     case effIdentify:
       return kIdentifyAnswer;
     case effProcessEvents:

@@ -1,12 +1,8 @@
 // The in-process host of the module tests.
 #include "module_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include "bindings_store.h"
 
 namespace korvast::testing {
 
@@ -42,26 +38,15 @@ size_t THostRecorder::Count(int32_t opcode) const {
 }
 
 void TModuleTest::SetUp() {
-  // Each test gets a fresh, private binding store.
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("korvast-module-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-#if defined(_WIN32)
-  _putenv_s("KORVAST_CONFIG_DIR", folder.string().c_str());
-#else
-  setenv("KORVAST_CONFIG_DIR", folder.string().c_str(), 1);
-#endif
-#if defined(_WIN32)
-  // The real registry is shared by every test of the run: start each without the key.
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\QuorrenTamblin\\Korvast");
-#endif
+  ResetBindingsStore();
   THostRecorder::Instance().VersionAnswer = 2400;
   THostRecorder::Instance().Clear();
 }
 
-void TModuleTest::TearDown() { CloseAll(); }
+void TModuleTest::TearDown() {
+  CloseAll();
+  CleanBindingsStore();
+}
 
 vst2::TAEffect* TModuleTest::CreateEffect(bool open) {
   vst2::TAEffect* effect = VSTPluginMain(&THostRecorder::Callback);

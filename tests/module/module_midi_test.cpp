@@ -1,8 +1,7 @@
 // MIDI controller learning, driving bound parameters, and the bindings that
 // persist in the registry between instances.
-#include <cstdlib>
-#include <filesystem>
 
+#include "bindings_store.h"
 #include "module_fixture.h"
 #include "platform/registry.h"
 
@@ -159,15 +158,7 @@ TEST_F(TModuleTest, AWrongTypedBindingEndsTheLoadThere) {
 }
 
 TEST_F(TModuleTest, AnUnwritableStoreSavesNothingAndLearningStillWorks) {
-  const char* folder = std::getenv("KORVAST_CONFIG_DIR");
-  ASSERT_NE(folder, nullptr);
-  // A plain file where the store's folder must go makes every write fail.
-  const auto blocked = std::filesystem::path(folder) / "blocked";
-  { std::FILE* file = std::fopen(blocked.string().c_str(), "w"); if (file) std::fclose(file); }
-#if defined(_WIN32)
-  GTEST_SKIP() << "the Windows registry is exercised by the wine run";
-#else
-  setenv("KORVAST_CONFIG_DIR", blocked.string().c_str(), 1);
+  if (!MakeBindingsStoreUnwritable()) GTEST_SKIP() << "this store cannot be made unwritable here";
   TAEffect* effect = CreateEffect(true);
   ASSERT_NE(effect, nullptr);
   Module(effect).FLearnParameter = 0;
@@ -177,7 +168,6 @@ TEST_F(TModuleTest, AnUnwritableStoreSavesNothingAndLearningStillWorks) {
   ::testing::internal::CaptureStderr();
   CloseAll();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "module_fixture.h"
+#include "vst/vst_application.h"
 
 namespace korvast::testing {
 namespace {
@@ -167,6 +168,10 @@ TEST_F(TModuleTest, EntryFailsWithoutAUsableHost) {
   EXPECT_EQ(VSTPluginMain(nullptr), nullptr);
   THostRecorder::Instance().VersionAnswer = 0;
   EXPECT_EQ(VSTPluginMain(&THostRecorder::Callback), nullptr);
+  // The refused modules stay idle until the library unloads, which destroys them.
+  EXPECT_EQ(TApplication::Instance().LiveModules(), 2);
+  TApplication::Instance().DestroyAll();
+  EXPECT_EQ(TApplication::Instance().LiveModules(), 0);
 }
 
 }  // namespace

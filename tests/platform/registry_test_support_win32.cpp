@@ -9,17 +9,15 @@
 
 namespace korvast::test {
 
-namespace {
-std::atomic<int> gScratchCount{0};
-}
-
 struct TScratchKey::TImpl {
   std::string FPath;
 };
 
 TScratchKey::TScratchKey() : FImpl(std::make_unique<TImpl>()) {
+  // Unique within the wine prefix even if a test program runs twice in it.
+  static std::atomic<int> scratchCount{0};
   FImpl->FPath = "Software\\QuorrenTamblin\\KorvastTests\\Run" + std::to_string(GetCurrentProcessId()) + "_" +
-                 std::to_string(GetTickCount()) + "_" + std::to_string(++gScratchCount);
+                 std::to_string(GetTickCount()) + "_" + std::to_string(++scratchCount);
 }
 
 TScratchKey::~TScratchKey() {

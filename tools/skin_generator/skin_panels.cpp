@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "skin_canvas.h"
 #include "skin_layout.h"
@@ -271,26 +270,7 @@ std::vector<TPlacedText> PlaceTexts(const TSkinFonts& fonts, const std::vector<T
         }
         if (placed) break;
       }
-      if (!placed) {
-        std::fprintf(stderr, "DROP %s %s\n", k.Label, mark.Text);
-        const double reach = hw;
-        const double r = TickEnd(k, true) + 0.3 + reach;
-        const double x = AngleX(k.CenterX(), a, r), y = AngleY(k.CenterY(), a, r);
-        const TBox box{x - hw, y - hh, x + hw, y + hh};
-        for (size_t i = 0; i < obstacles.Knobs.size(); ++i)
-          if (i != size_t(&k - knobs.data()) && TObstacles::ZoneHits(obstacles.Knobs[i], box, 0.8)) std::fprintf(stderr, "  knob %s\n", knobs[i].Label);
-        for (const TBox& o : obstacles.Boxes)
-          if (box.Left - 0.5 < o.Right && o.Left < box.Right + 0.5 && box.Top - 0.5 < o.Bottom && o.Top < box.Bottom + 0.5)
-            std::fprintf(stderr, "  box %.1f %.1f %.1f %.1f vs %.1f %.1f %.1f %.1f\n", o.Left, o.Top, o.Right, o.Bottom, box.Left, box.Top, box.Right, box.Bottom);
-      }
     }
-  }
-  for (const TKnobPlace& k : knobs) {
-    const double x = k.CenterX() + k.LabelDx, y = k.CenterY() + k.LabelDy;
-    TObstacles zones;
-    zones.Knobs = obstacles.Knobs;
-    if (zones.Hits(boxAt(k.Label, x, y, kLabelSize, kLabelTracking), 0.5, 0.5, 0.5, nullptr, &zones.Knobs[size_t(&k - knobs.data())]))
-      std::fprintf(stderr, "LABEL %s\n", k.Label);
   }
   return texts;
 }
@@ -317,21 +297,23 @@ void PaintDisplay(TSkinCanvas& canvas) {
                });
 }
 
-void PaintLogo(TSkinCanvas& canvas, const TSkinFonts& fonts) {
-  const double cx = (kLogoLeft + kLogoRight) / 2;
-  // Maker's name below the line at y 29, the product above it.
+// The name with its model badge over a rule and the maker's name; top is
+// the top of the name's cell.
+void PaintLogo(TSkinCanvas& canvas, const TSkinFonts& fonts, double cx, double top, double ruleHalf) {
   const double nameWidth = TSkinCanvas::TextWidth(fonts.Bold, "KORVAST", 17.0, 2.6);
   const double badgeWidth = 19;
   const double left = cx - (nameWidth + 6 + badgeWidth) / 2;
-  canvas.Text(fonts.Bold, "KORVAST", left + 0.5, kLogoTop + 1.5, 17.0, TAlign::aLeft, Rgb(0, 0, 0, 0.45), 2.6);
-  canvas.Text(fonts.Bold, "KORVAST", left, kLogoTop + 1.0, 17.0, TAlign::aLeft, kLegend, 2.6);
-  const double bl = left + nameWidth + 6, bt = kLogoTop + 4.5;
+  canvas.Text(fonts.Bold, "KORVAST", left + 0.5, top + 0.5, 17.0, TAlign::aLeft, Rgb(0, 0, 0, 0.45), 2.6);
+  canvas.Text(fonts.Bold, "KORVAST", left, top, 17.0, TAlign::aLeft, kLegend, 2.6);
+  const double bl = left + nameWidth + 6, bt = top + 3.5;
   canvas.Paint(bl - 1, bt - 1, bl + badgeWidth + 1, bt + 14, [&](double x, double y) { return RoundRectDistance(x, y, bl, bt, bl + badgeWidth, bt + 13, 2.5); },
                Solid(kPushColor));
   canvas.Text(fonts.Bold, "Q7", bl + badgeWidth / 2, bt + 1.4, 10.5, TAlign::aCenter, Rgb(36, 34, 30));
-  canvas.Paint(kLogoLeft + 8, 28, kLogoRight - 8, 30, [&](double x, double y) { return std::max(std::fabs(y - 29.5) - 0.4, std::max(kLogoLeft + 10 - x, x - (kLogoRight - 10))); },
+  const double ruleY = top + 21.5;
+  canvas.Paint(cx - ruleHalf - 2, ruleY - 1, cx + ruleHalf + 2, ruleY + 1,
+               [&](double x, double y) { return std::max(std::fabs(y - ruleY) - 0.4, std::fabs(x - cx) - ruleHalf); },
                Solid(WithAlpha(kLegendDim, 0.5)));
-  canvas.Text(fonts.Bold, "QUORREN TAMBLIN", cx, 32.0, 7.6, TAlign::aCenter, kLegendDim, 1.5);
+  canvas.Text(fonts.Bold, "QUORREN TAMBLIN", cx, top + 24, 7.6, TAlign::aCenter, kLegendDim, 1.5);
 }
 
 }  // namespace
@@ -347,7 +329,8 @@ std::vector<uint8_t> PaintBackground(const TSkinFonts& fonts) {
   for (const TPlacedText& t : PlaceTexts(fonts, knobs, obstacles))
     canvas.TextCentered(fonts.Bold, t.Text, t.X, t.Y, t.Size, t.Color, t.Tracking);
   PaintDisplay(canvas);
-  PaintLogo(canvas, fonts);
+  // The logo area: the product above y 29, the maker below it.
+  PaintLogo(canvas, fonts, (kLogoLeft + kLogoRight) / 2, kLogoTop + 1.0, (kLogoRight - kLogoLeft) / 2 - 10);
   const double screws[4][3] = {{8, 8, 20}, {kPanelWidth - 8, 8, 65}, {kPanelWidth - 8, kPanelHeight - 8, 35}, {8, kPanelHeight - 8, 80}};
   for (const auto& s : screws) PaintScrew(canvas, s[0], s[1], s[2]);
   canvas.Text(fonts.Bold, "PARAMETRIC EQUALISER", 22, kPanelHeight - 17, 7.0, TAlign::aLeft, kLegendDim, 1.2);
@@ -444,14 +427,11 @@ std::vector<uint8_t> PaintAbout(const TSkinFonts& fonts) {
                  return TRgba{(0.075 + glow) * k, (0.085 + glow) * k, (0.10 + glow) * k, 1};
                });
 
-  // Right side: the name, the response of a typical setting, the maker.
+  // Right side: the logo, the response of a typical setting, the version.
   const double cx = 480;
-  canvas.TextCentered(fonts.Bold, "KORVAST", cx + 0.6, 27.8, 28, Rgb(0, 0, 0, 0.45), 4.5);
-  canvas.TextCentered(fonts.Bold, "KORVAST", cx, 27, 28, kLegend, 4.5);
-  canvas.TextCentered(fonts.Bold, "Q7  PARAMETRIC EQUALISER", cx, 51, 8.0, kPushColor, 1.8);
-  PaintResponse(canvas, fonts, 340, 66, 622, 200);
-  canvas.TextCentered(fonts.Bold, "QUORREN TAMBLIN", cx, 218, 9.5, kLegend, 2.2);
-  canvas.TextCentered(fonts.Regular, "Version " + fonts.Version, cx, 232, 7.5, kLegendDim, 0.6);
+  PaintLogo(canvas, fonts, cx, 10, 70);
+  PaintResponse(canvas, fonts, 340, 56, 622, 218);
+  canvas.TextCentered(fonts.Regular, "Version " + fonts.Version, cx, 233, 7.5, kLegendDim, 0.6);
   canvas.TextCentered(fonts.Bold, "CLICK ANYWHERE TO RETURN", cx, 247, 6.2, WithAlpha(kLegendDim, 0.7), 1.2);
   return canvas.ResolveRgb();
 }
@@ -512,7 +492,7 @@ std::vector<uint8_t> PaintScroll(const TSkinFonts& fonts) {
       {285, "Drag up or down", "turn a knob", 8.0, false, 0, 0.2},
       {296.5, "Ctrl and drag", "fine", 8.0, false, 0, 0.2},
       {308, "Alt and drag", "glide a frequency", 8.0, false, 0, 0.2},
-      {319.5, "Shift and click", "back to zero", 8.0, false, 0, 0.2},
+      {319.5, "Shift and click", "reset", 8.0, false, 0, 0.2},
       {331, "Right-click, move a controller", "MIDI learn", 8.0, false, 0, 0.2},
       {342.5, "Drag the display", "change program", 8.0, false, 0, 0.2},
       {354, "Double-click the display", "rename", 8.0, false, 0, 0.2},

@@ -1,0 +1,172 @@
+// TFmKorvast: the editor form. A borderless 653 x 262 window showing the skin,
+// the fifteen knobs, the one-line readout and the glass over it, animated by
+// its 28 ms timer (knob glide and text fade). The module makes one per
+// effEditOpen through the factory of editor_registration.cpp and the
+// framework destroys it at effEditClose.
+//
+// Threads: everything here runs on the editor thread (the thread of the
+// host's effEditOpen and effEditIdle; on Windows its GUI thread, which
+// delivers the window's messages). Other threads reach the editor only
+// through the module's request flags, which the editor takes on its own
+// thread (WindowPoll), so a program change elsewhere never touches a form
+// that is being closed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/korvast_layout.h"
+#include "editor/paint_box32.h"
+#include "gfx/bitmap32.h"
+#include "platform/editor_window.h"
+#include "vst/vst_editor.h"
+
+namespace korvast {
+
+class TFont32;
+class TKorvastDataModule;
+namespace platform {
+class THeadlessEditorWindow;
+}
+
+enum class TEditorBackend { ebNative, ebHeadless };
+
+// The timer component: its interval and whether it runs. The window carries
+// it out; the about page changes the interval.
+struct TTimer {
+  int32_t Interval = kTimerIntervalMs;
+  bool Enabled = true;
+};
+
+// The program menu. Its items are built each time it opens, by the program
+// menu code that comes with the pointer handling; nothing is kept here yet.
+struct TPopupMenu {};
+
+// The program-name edit box, a child of the paint box, hidden until a double
+// click on the program display opens it. The paint draws its text with a
+// caret from the readout, so the box itself shows no border and no
+// background of its own.
+struct TNameEdit {
+  TRect Bounds = kEditRect;
+  bool Visible = false;
+  std::string Text;
+  int32_t SelStart = 0;  // characters before the caret
+  std::shared_ptr<TFont32> Font;
+  TColor32 FontColor = 0;
+  bool ShowBorders = true;
+  bool Transparent = false;
+};
+
+class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClient {
+ public:
+  // Builds the components and runs FormCreate. An exception inside
+  // FormCreate (a missing or damaged image) is shown through the error
+  // message and the form is made all the same, as far as FormCreate got.
+  explicit TFmKorvast(TEditorBackend backend = TEditorBackend::ebNative);
+  ~TFmKorvast() override;
+  TFmKorvast(const TFmKorvast&) = delete;
+  TFmKorvast& operator=(const TFmKorvast&) = delete;
+
+  // --- TVstEditor (editor thread) -----------------------------------------
+  bool Open(void* parentWindow, intptr_t hostDisplay) override;
+  void Idle() override;
+  int32_t ClientWidth() const override { return kClientWidth; }
+  int32_t ClientHeight() const override { return kClientHeight; }
+  // The headless render of headless_render.h.
+  intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) override;
+
+  // --- Components -----------------------------------------------------------
+  TPaintBox32 Background{kClientWidth, kClientHeight};
+  TTimer Timer;
+  TPopupMenu PopupPreset;
+  TNameEdit Edit;
+
+  // --- Event handlers -------------------------------------------------------
+  void FormCreate(void* sender);
+  void BackgroundPaintBuffer(void* sender);
+  void TimerTimer(void* sender);
+  // Pointer, wheel and double click: bound, and left for the pointer handling
+  // (clicks, hover readouts, dragging, wheel, name editor, about page).
+  void BackgroundMouseDown(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y);
+  void BackgroundMouseMove(void* sender, uint32_t shift, int32_t x, int32_t y);
+  void BackgroundMouseUp(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y);
+  void BackgroundMouseWheel(void* sender, uint32_t shift, int32_t wheelDelta, int32_t x, int32_t y, bool& handled);
+  void BackgroundDblClick(void* sender);
+
+  // --- Operations -----------------------------------------------------------
+  // The frame (0 to 62) the knob of parameter index is drawn at, from its
+  // display value; 0 for an index above 14. Changes nothing.
+  int32_t KnobFrameIndex(uint32_t index) const;
+  // One repaint at the next tick, through the animation counter.
+  void RequestRedraw();
+  // The current program's name as the readout shows it.
+  std::string ProgramReadout() const;
+  // Puts ProgramReadout into the readout with a cross-fade. Runs when the
+  // module reports a program change (taken on the editor thread), and right
+  // after the editor itself changes the program.
+  void ShowProgramName();
+
+  // The frame of one display value by the rules of korvast_layout.h.
+  static int32_t FrameOfValue(const TFrameRule& rule, float value);
+  // The new text's opacity in the paint at animation count c (6 to 11; the
+  // old text gets 255 minus it).
+  static int32_t FadeAlpha(int32_t count);
+
+  // The headless window, when the form was built for one (else nullptr).
+  platform::THeadlessEditorWindow* Headless() const { return FHeadless; }
+  platform::TEditorWindow* Window() const { return FWindow.get(); }
+
+  // --- Fields (the editor's parts and its tests read them) --------------------
+  TPoint FLastPos;
+  TRect FLowPullRect;
+  TRect FLowFreqRect;
+  TRect FLowPushRect;
+  TRect FHighPushRect;
+  TRect FHighFreqRect;
+  TRect FBandwidthRect;
+  TRect FMidPullRect;
+  TRect FMidFreqRect;
+  TRect FLowMidPushRect;
+  TRect FLowMidFreqRect;
+  TRect FHighMidPushRect;
+  TRect FHighMidFreqRect;
+  TRect FAttnFreqRect;
+  TRect FAttnPullRect;
+  TRect FPhaseRect;
+  TRect FPresetRect;
+  uint8_t FDragTarget = 0;
+  int32_t FStepAccu = 0;
+  TPoint FWindowPos;
+  std::string FReadout;
+  std::string FPrevReadout;
+  int32_t FAnimCount = 0;
+  std::array<float, kDisplayValueCount> FDisplayValue{};
+  bool FEditJustOpened = false;
+  TKorvastDataModule* FModule = nullptr;  // set by the module right after construction; not owned
+
+  // The control rectangle field of each row of kControlTable, in its order.
+  static TRect TFmKorvast::*const kControlRects[kKnobCount];
+  const TRect& ControlRect(int32_t row) const { return this->*kControlRects[row]; }
+
+ private:
+  // --- platform::TEditorWindowClient ----------------------------------------
+  platform::TPixelView WindowPixels() override;
+  void WindowPoll() override;
+  void WindowTimer() override;
+  void WindowMouseDown(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) override;
+  void WindowMouseMove(uint32_t shift, int32_t x, int32_t y) override;
+  void WindowMouseUp(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) override;
+  void WindowMouseWheel(int32_t delta, uint32_t shift, int32_t x, int32_t y) override;
+  void WindowDoubleClick() override;
+
+  void BindEvents();
+  void PaintReadout(TBitmap32& buffer);
+
+  TEditorBackend FBackend;
+  std::unique_ptr<platform::TEditorWindow> FWindow;
+  platform::THeadlessEditorWindow* FHeadless = nullptr;
+};
+
+}  // namespace korvast

@@ -1,0 +1,79 @@
+// The shared skin bitmaps: loading, turning the knob strips, freeing.
+#include "editor/skin_images.h"
+
+#include <string>
+
+#include "gfx/png_image.h"
+
+namespace korvast {
+
+std::unique_ptr<TBitmap32> BmpBackground;
+std::unique_ptr<TBitmap32> BmpBigKnob;
+std::unique_ptr<TBitmap32> BmpSmallKnob;
+std::unique_ptr<TBitmap32> BmpWindow;
+std::unique_ptr<TBitmap32> BmpAbout;
+std::unique_ptr<TBitmap32> BmpScroll;
+
+namespace {
+
+TResourceLookup gLookup = nullptr;
+
+}  // namespace
+
+void SetEditorResourceLookup(TResourceLookup lookup) { gLookup = lookup; }
+
+bool FindEditorResource(const char* name, const char* type, platform::TResourceData& out) {
+  return gLookup != nullptr ? gLookup(name, type, out) : platform::FindResource(name, type, out);
+}
+
+void TurnKnobStrip(const TBitmap32& strip, TBitmap32& stacked) {
+  stacked.SetDrawMode(TDrawMode::dmBlend);
+  const int32_t frameSize = strip.Width() / kKnobFrameCount;
+  const int32_t height = strip.Height();
+  stacked.SetSize(frameSize, height * kKnobFrameCount);
+  // Each copy is a whole strip-high block starting at frame i's column; the
+  // stacked bitmap's width cuts it to that one frame. An opaque copy keeps
+  // every byte of the pixel, alpha included.
+  TBitmap32 opaqueCopy;
+  const TBitmap32* source = &strip;
+  if (strip.DrawMode() != TDrawMode::dmOpaque) {
+    opaqueCopy = strip;
+    opaqueCopy.SetDrawMode(TDrawMode::dmOpaque);
+    source = &opaqueCopy;
+  }
+  for (int32_t i = 0; i < kKnobFrameCount; ++i) {
+    source->DrawTo(stacked, 0, height * i, TRect{frameSize * i, 0, frameSize * i + strip.Width(), height});
+  }
+}
+
+void LoadSkinImage(std::unique_ptr<TBitmap32>& ref, const char* resourceName, TSkinFill fill) {
+  platform::TResourceData resource;
+  if (!FindEditorResource(resourceName, "RCDATA", resource)) {
+    throw ESkinError(std::string("Resource ") + resourceName + " not found");
+  }
+  TBitmap32 decoded = DecodePng(resource.Data, resource.Size);
+  ref = std::make_unique<TBitmap32>();
+  TBitmap32& bitmap = *ref;
+  switch (fill) {
+    case TSkinFill::sfOpaque:
+      bitmap = std::move(decoded);
+      bitmap.SetDrawMode(TDrawMode::dmOpaque);
+      break;
+    case TSkinFill::sfBlend:
+      bitmap = std::move(decoded);
+      bitmap.SetDrawMode(TDrawMode::dmBlend);
+      bitmap.SetMasterAlpha(255);
+      break;
+    case TSkinFill::sfKnobStrip:
+      TurnKnobStrip(decoded, bitmap);
+      break;
+  }
+}
+
+void FreeSkinBitmaps() {
+  std::unique_ptr<TBitmap32>* const kFreeOrder[] = {&BmpBackground, &BmpBigKnob, &BmpWindow,
+                                                   &BmpSmallKnob,  &BmpAbout,   &BmpScroll};
+  for (std::unique_ptr<TBitmap32>* image : kFreeOrder) image->reset();
+}
+
+}  // namespace korvast

@@ -1,0 +1,206 @@
+// The editor window on Windows: a child of the host's HWND. The system runs
+// the timer (SetTimer) and the repaints (WM_PAINT blits the kept picture as a
+// 32-bit top-down DIB); the host's message loop delivers both on its GUI
+// thread, which is the editor thread.
+#include <windows.h>
+#include <windowsx.h>
+
+#include "platform/editor_window.h"
+
+namespace korvast::platform {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr char kClassName[] = "KorvastEditorWindow";
+
+HMODULE OwnModule() {
+  HMODULE module = nullptr;
+  const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  if (!GetModuleHandleExA(flags, reinterpret_cast<LPCSTR>(&OwnModule), &module)) return nullptr;
+  return module;
+}
+
+uint32_t ShiftFromKeys(WPARAM keys) {
+  uint32_t shift = 0;
+  if (keys & MK_SHIFT) shift |= kShiftKey;
+  if (keys & MK_CONTROL) shift |= kCtrlKey;
+  if (keys & MK_LBUTTON) shift |= kLeftButton;
+  if (keys & MK_RBUTTON) shift |= kRightButton;
+  if (keys & MK_MBUTTON) shift |= kMiddleButton;
+  if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
+  return shift;
+}
+
+// Windows of this class live only while an editor is open. The class is
+// taken out again when the last one goes, so that a later load of the DLL at
+// another address never finds a class whose procedure points into the old one.
+int gOpenWindows = 0;
+
+class TWin32EditorWindow final : public TEditorWindow {
+ public:
+  TWin32EditorWindow(TEditorWindowClient& client, int32_t width, int32_t height)
+      : FClient(client), FWidth(width), FHeight(height) {}
+
+  ~TWin32EditorWindow() override {
+    if (FWindow == nullptr) return;
+    SetWindowLongPtrA(FWindow, GWLP_USERDATA, 0);
+    KillTimer(FWindow, kTimerId);
+    if (IsWindow(FWindow)) DestroyWindow(FWindow);
+    FWindow = nullptr;
+    if (--gOpenWindows == 0) UnregisterClassA(kClassName, OwnModule());
+  }
+
+  bool Open(void* parentWindow, intptr_t) override {
+    if (FWindow != nullptr) return true;
+    HWND parent = static_cast<HWND>(parentWindow);
+    if (parent == nullptr || !IsWindow(parent) || FWidth <= 0 || FHeight <= 0) return false;
+    HINSTANCE instance = OwnModule();
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = &WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    if (gOpenWindows == 0 && RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+      return false;
+    }
+    ++gOpenWindows;
+    FWindow = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, FWidth, FHeight,
+                              parent, nullptr, instance, this);
+    if (FWindow == nullptr) {
+      if (--gOpenWindows == 0) UnregisterClassA(kClassName, instance);
+      return false;
+    }
+    SetTimer(FWindow, kTimerId, UINT(FIntervalMs), nullptr);
+    return true;
+  }
+
+  void Invalidate() override {
+    FInvalid = true;
+    if (FWindow != nullptr) InvalidateRect(FWindow, nullptr, FALSE);
+  }
+
+  void Idle() override { FClient.WindowPoll(); }
+
+  void SetTimerInterval(int32_t milliseconds) override {
+    FIntervalMs = milliseconds > 0 ? milliseconds : 1;
+    if (FWindow != nullptr) SetTimer(FWindow, kTimerId, UINT(FIntervalMs), nullptr);
+  }
+
+  uintptr_t NativeHandle() const override { return reinterpret_cast<uintptr_t>(FWindow); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TWin32EditorWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    return self->Handle(window, message, wParam, lParam);
+  }
+
+  void Blit(HDC dc) {
+    FInvalid = false;
+    const TPixelView picture = FClient.WindowPixels();
+    if (picture.Bits == nullptr) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;  // top-down rows, as the picture has them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, DWORD(picture.Width), DWORD(picture.Height), 0, 0, 0, UINT(picture.Height),
+                      picture.Bits, &info, DIB_RGB_COLORS);
+  }
+
+  LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int32_t x = GET_X_LPARAM(lParam);
+    const int32_t y = GET_Y_LPARAM(lParam);
+    switch (message) {
+      case WM_ERASEBKGND:
+        return 1;  // the paint covers the whole window
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (dc != nullptr) Blit(dc);
+        EndPaint(window, &paint);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        Blit(reinterpret_cast<HDC>(wParam));
+        return 0;
+      case WM_TIMER:
+        if (wParam != kTimerId) break;
+        // Requests handed over since the last tick are painted first, then
+        // the tick runs and asks for its own repaint.
+        FClient.WindowPoll();
+        if (FInvalid) UpdateWindow(window);
+        FClient.WindowTimer();
+        return 0;
+      case WM_LBUTTONDOWN:
+        FClient.WindowMouseDown(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_RBUTTONDOWN:
+        FClient.WindowMouseDown(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_MBUTTONDOWN:
+        FClient.WindowMouseDown(TMouseButton::mbMiddle, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_LBUTTONDBLCLK:
+        FClient.WindowMouseDown(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        FClient.WindowDoubleClick();
+        return 0;
+      case WM_LBUTTONUP:
+        FClient.WindowMouseUp(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_RBUTTONUP:
+        FClient.WindowMouseUp(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_MBUTTONUP:
+        FClient.WindowMouseUp(TMouseButton::mbMiddle, ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_MOUSEMOVE:
+        FClient.WindowMouseMove(ShiftFromKeys(wParam), x, y);
+        return 0;
+      case WM_MOUSEWHEEL: {
+        POINT point{x, y};  // screen coordinates for this message
+        ScreenToClient(window, &point);
+        FClient.WindowMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), ShiftFromKeys(GET_KEYSTATE_WPARAM(wParam)),
+                                 point.x, point.y);
+        return 0;
+      }
+      case WM_DESTROY:
+        KillTimer(window, kTimerId);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  TEditorWindowClient& FClient;
+  int32_t FWidth;
+  int32_t FHeight;
+  int32_t FIntervalMs = 28;
+  HWND FWindow = nullptr;
+  bool FInvalid = true;
+};
+
+}  // namespace
+
+std::unique_ptr<TEditorWindow> CreateNativeEditorWindow(TEditorWindowClient& client, int32_t width,
+                                                        int32_t height) {
+  return std::make_unique<TWin32EditorWindow>(client, width, height);
+}
+
+bool HeadlessEditorRequested() {
+  char value[8] = {};
+  const DWORD length = GetEnvironmentVariableA("KORVAST_HEADLESS", value, sizeof value);
+  if (length == 0) return false;
+  return !(length == 1 && value[0] == '0');
+}
+
+}  // namespace korvast::platform
