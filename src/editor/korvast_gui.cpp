@@ -133,12 +133,13 @@ void TFmKorvast::FormCreate(void*) {
 
 bool TFmKorvast::Open(void* parentWindow, intptr_t hostDisplay) {
   if (FWindow) return true;
+  platform::TEditorWindowClient& client = *this;
   if (FBackend == TEditorBackend::ebHeadless) {
-    auto headless = std::make_unique<platform::THeadlessEditorWindow>(*this, kClientWidth, kClientHeight);
+    auto headless = std::make_unique<platform::THeadlessEditorWindow>(client, kClientWidth, kClientHeight);
     FHeadless = headless.get();
     FWindow = std::move(headless);
   } else {
-    FWindow = platform::CreateNativeEditorWindow(*this, kClientWidth, kClientHeight);
+    FWindow = platform::CreateNativeEditorWindow(client, kClientWidth, kClientHeight);
   }
   if (!FWindow || !FWindow->Open(parentWindow, hostDisplay)) {
     FHeadless = nullptr;

@@ -127,18 +127,24 @@ TEST(Font32, ColourAlphaScalesTheWholeText) {
 }
 
 TEST(Font32, TextTopIsTheTopOfTheCell) {
+  // The display face's digits fill its whole cell, from the top line down
+  // to the baseline.
   auto font = DisplayFont();
-  const TBitmap32 bitmap = Render(font, "8", 2, 0xFFFFFFFFu, 10, 5);
+  const int32_t y0 = 5;
+  const TBitmap32 bitmap = Render(font, "8", 2, 0xFFFFFFFFu, 10, y0);
   int32_t top = bitmap.Height(), bottom = -1;
   for (int32_t y = 0; y < bitmap.Height(); ++y)
-    for (int32_t x = 0; x < bitmap.Width(); ++x)
-      if (AlphaComponent(bitmap.Pixel(x, y)) != 0) {
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      const uint8_t alpha = AlphaComponent(bitmap.Pixel(x, y));
+      // Outside the cell at most a faint fringe of a quarter-pixel rounding.
+      if (y < y0 || y >= y0 + font->TextHeight()) ASSERT_LT(alpha, 96) << x << ", " << y;
+      if (alpha > 128) {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
-  EXPECT_GE(top, 5);
-  EXPECT_LT(bottom, 5 + font->TextHeight());
-  EXPECT_GT(bottom - top, font->TextHeight() / 2) << "a digit fills most of the cell";
+    }
+  EXPECT_EQ(top, y0);
+  EXPECT_EQ(bottom, y0 + font->TextHeight() - 1);
 }
 
 TEST(Font32, MovingTheTextMovesEveryPixel) {

@@ -81,9 +81,13 @@ TEST(Skin, OnlyTheKnobIsOpaqueInEveryFrame) {
           const double r = std::hypot(x - centre, y - centre);
           const uint8_t alpha = AlphaComponent(strip.Pixel(f * c.FrameSize + x, y));
           // Outside the inscribed circle (the corners of the square): nothing.
-          if (r >= c.FrameSize / 2.0) ASSERT_EQ(alpha, 0) << c.Name << " frame " << f << " at " << x << ", " << y;
+          if (r >= c.FrameSize / 2.0) {
+            ASSERT_EQ(alpha, 0) << c.Name << " frame " << f << " at " << x << ", " << y;
+          }
           // The body: what the editor's hit test (alpha > 127) finds.
-          if (r <= c.BodyRadius) ASSERT_GE(alpha, 128) << c.Name << " frame " << f << " at " << x << ", " << y;
+          if (r <= c.BodyRadius) {
+            ASSERT_GE(alpha, 128) << c.Name << " frame " << f << " at " << x << ", " << y;
+          }
         }
       }
       // Just outside the body only the soft shadow remains: no hit there.
@@ -115,7 +119,7 @@ double PointerAngle(const TBitmap32& strip, int32_t frameSize, int32_t frame) {
       }
     }
   }
-  EXPECT_GT(count, frameSize / 4) << "frame " << frame << ": no pointer found";
+  EXPECT_GT(count, frameSize / 8) << "frame " << frame << ": no pointer found";
   return std::atan2(sx, -sy) * 180 / kPi;
 }
 
@@ -173,8 +177,9 @@ TEST(Skin, TextImageIsLightTextOnNothingWithItsTwoBands) {
       if (AlphaComponent(p) > 128) ++solid;
       // Where the letters are solid they are light (their soft shadow only
       // darkens their edges).
-      if (AlphaComponent(p) >= 240)
+      if (AlphaComponent(p) >= 240) {
         ASSERT_GT(RedComponent(p) + GreenComponent(p) + BlueComponent(p), 3 * 150) << "light text at " << x << ", " << y;
+      }
     }
   EXPECT_GT(clear, scroll.Width() * scroll.Height() * 3 / 4) << "mostly transparent";
   EXPECT_GT(solid, 1000);

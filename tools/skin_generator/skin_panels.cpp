@@ -439,19 +439,22 @@ std::vector<uint8_t> PaintAbout(const TSkinFonts& fonts) {
 std::vector<uint8_t> PaintWindow() {
   TSkinCanvas canvas(kWindowWidth, kWindowHeight, kSupersample);
   const double w = kWindowWidth, h = kWindowHeight;
-  // Smoked glass: darker towards the rim, with the sky's reflection in its
-  // upper part, a lit top edge and a darker bottom edge.
+  // Smoked glass in one layer, so its alpha stays within what the readout
+  // needs: darker towards the rim, the sky's reflection in its upper part,
+  // a lit top edge and a darker bottom edge.
   canvas.Paint(0, 0, w, h, [&](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 2.5); },
                [&](double x, double y) {
                  const double u = 2 * x / w - 1, v = 2 * y / h - 1;
                  const double edge = std::max(std::pow(std::fabs(u), 8), std::pow(std::fabs(v), 6));
                  const double sky = 0.45 * (1 - SmoothStep(0.30, 0.50, y / h));
-                 return WithAlpha(Mix(Rgb(6, 10, 12), Rgb(150, 162, 172), sky), 0.26 + 0.12 * edge);
+                 const double inside = std::min(1.0, std::min(x, w - x) / 3.0);
+                 const double lit = std::exp(-std::pow((y - 1.0) / 0.7, 2)) * inside;
+                 const double shade = std::exp(-std::pow((y - (h - 1.0)) / 0.7, 2)) * inside;
+                 TRgba color = Mix(Rgb(6, 10, 12), Rgb(150, 162, 172), sky);
+                 color = Mix(color, Rgb(215, 224, 230), 0.8 * lit);
+                 color = Mix(color, Rgb(0, 0, 0), shade);
+                 return WithAlpha(color, std::min(0.26 + 0.12 * edge + 0.03 * lit + 0.03 * shade, 0.415));
                });
-  canvas.Paint(0, 0, w, 2, [&](double x, double y) { return std::max(std::fabs(y - 1.0) - 0.5, std::max(3 - x, x - (w - 3))); },
-               Solid(Rgb(210, 220, 226, 0.30)));
-  canvas.Paint(0, h - 2, w, h, [&](double x, double y) { return std::max(std::fabs(y - (h - 1.0)) - 0.5, std::max(3 - x, x - (w - 3))); },
-               Solid(Rgb(0, 0, 0, 0.30)));
   return canvas.ResolveRgba();
 }
 

@@ -1,0 +1,47 @@
+// In-process fixture of the editor tests: real modules made through the
+// plug-in's entry (linked into the test), with editors opened through the
+// module's effEditOpen on the headless backend.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/korvast_gui.h"
+#include "gfx/bitmap32.h"
+#include "module/korvast_data_module.h"
+#include "platform/headless/headless_editor_window.h"
+#include "vst/vst2_abi.h"
+
+extern "C" korvast::vst2::TAEffect* KORVAST_VSTCALL VSTPluginMain(korvast::vst2::THostCallback audioMaster);
+
+namespace korvast::testing {
+
+class TEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A module through the entry, opened (factory bank loaded).
+  vst2::TAEffect* CreateEffect();
+  TKorvastDataModule& Module(vst2::TAEffect* effect) const {
+    return *static_cast<TKorvastDataModule*>(effect->User);
+  }
+  vst2::TVstIntPtr Dispatch(vst2::TAEffect* effect, int32_t opcode, int32_t index = 0, vst2::TVstIntPtr value = 0,
+                            void* ptr = nullptr, float opt = 0.0f) const {
+    return effect->Dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+  // effEditOpen on the headless backend; the form the module keeps.
+  TFmKorvast* OpenEditor(vst2::TAEffect* effect);
+  static platform::THeadlessEditorWindow& Window(TFmKorvast& form) { return *form.Headless(); }
+  // The screen as a bitmap.
+  static TBitmap32 Screen(TFmKorvast& form);
+
+  std::vector<vst2::TAEffect*> FEffects;
+};
+
+// Decodes a PNG resource of the test binary's own copy of the skin.
+TBitmap32 DecodeSkinResource(const char* name);
+
+}  // namespace korvast::testing
