@@ -226,10 +226,19 @@ void TFont32::RenderText(TBitmap32& dst, int32_t x, int32_t y, std::string_view 
     const int32_t blockRow = (py - top) * factor;
     for (int32_t px = visible.Left; px < visible.Right; ++px) {
       const int32_t blockCol = (px - left) * factor;
+      const uint8_t* block = mask.Coverage.data() + size_t(blockRow) * size_t(mask.Width) + size_t(blockCol);
       uint32_t sum = 0;
-      for (int32_t sy = 0; sy < factor; ++sy) {
-        const uint8_t* sample = mask.Coverage.data() + size_t(blockRow + sy) * size_t(mask.Width) + blockCol;
-        for (int32_t sx = 0; sx < factor; ++sx) sum += sample[sx];
+      if (factor == 4) {
+        // Level 2, the editor's: four bytes of a row at once, two per lane.
+        for (int32_t sy = 0; sy < 4; ++sy) {
+          uint32_t four;
+          std::memcpy(&four, block + size_t(sy) * size_t(mask.Width), 4);
+          const uint32_t pairs = (four & 0x00FF00FFu) + ((four >> 8) & 0x00FF00FFu);
+          sum += (pairs & 0xFFFFu) + (pairs >> 16);
+        }
+      } else {
+        for (int32_t sy = 0; sy < factor; ++sy)
+          for (int32_t sx = 0; sx < factor; ++sx) sum += block[size_t(sy) * size_t(mask.Width) + size_t(sx)];
       }
       const uint32_t coverage = (sum + blockArea / 2) / blockArea;
       FRowWeights[size_t(px - visible.Left)] = uint8_t(Div255(coverage * colorAlpha));

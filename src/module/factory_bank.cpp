@@ -5,16 +5,13 @@
 
 #include "module/korvast_data_module.h"
 #include "platform/resources.h"
+#include "vst/vst_bank_layout.h"
 
 namespace korvast {
 namespace {
 
-constexpr size_t kBankHeaderBytes = 156;
-constexpr size_t kProgramCountOffset = 24;
-constexpr size_t kProgramHeaderBytes = 56;
-constexpr size_t kValueCountOffset = 24;
-constexpr size_t kNameOffset = 28;
-constexpr size_t kNameBytes = 28;
+using vst2::kBankHeaderBytes;
+using vst2::kProgramHeaderBytes;
 
 // Reverses the byte order of a 32-bit word in place.
 void ReverseLong(unsigned char* word) {
@@ -62,18 +59,18 @@ void TKorvastDataModule::LoadFactoryBankImage(const unsigned char* data, size_t 
   TBankReader reader(data, data != nullptr ? size : 0);
   unsigned char header[kBankHeaderBytes] = {};
   bool complete = reader.Read(header, sizeof header);
-  const int32_t programCount = ReadCount(header, kProgramCountOffset);
+  const int32_t programCount = ReadCount(header, vst2::kBankProgramCountOffset);
   for (int32_t i = 0; complete && i < programCount; ++i) {
     try {
       unsigned char chunk[kProgramHeaderBytes] = {};
       complete = reader.Read(chunk, sizeof chunk);
       if (!complete) break;
-      const int32_t valueCount = ReadCount(chunk, kValueCountOffset);
+      const int32_t valueCount = ReadCount(chunk, vst2::kProgramValueCountOffset);
       // Reading the values first keeps the position right even when program i
       // does not exist (a bank of more programs than the module has).
       TCustomVstProgram* program = i < numPrograms() ? &Programs(i) : nullptr;
-      const char* name = reinterpret_cast<const char*>(chunk + kNameOffset);
-      if (program != nullptr) program->SetDisplayName(std::string(name, strnlen(name, kNameBytes)));
+      const char* name = reinterpret_cast<const char*>(chunk + vst2::kProgramNameOffset);
+      if (program != nullptr) program->SetDisplayName(std::string(name, strnlen(name, vst2::kProgramNameBytes)));
       for (int32_t j = 0; j < valueCount; ++j) {
         unsigned char word[4] = {};
         complete = reader.Read(word, sizeof word);

@@ -137,7 +137,9 @@ TEST(Font32, TextTopIsTheTopOfTheCell) {
     for (int32_t x = 0; x < bitmap.Width(); ++x) {
       const uint8_t alpha = AlphaComponent(bitmap.Pixel(x, y));
       // Outside the cell at most a faint fringe of a quarter-pixel rounding.
-      if (y < y0 || y >= y0 + font->TextHeight()) ASSERT_LT(alpha, 96) << x << ", " << y;
+      if (y < y0 || y >= y0 + font->TextHeight()) {
+        ASSERT_LT(alpha, 96) << x << ", " << y;
+      }
       if (alpha > 128) {
         top = std::min(top, y);
         bottom = std::max(bottom, y);

@@ -37,6 +37,16 @@ size_t THostRecorder::Count(int32_t opcode) const {
   return count;
 }
 
+TSingleMidiEvent::TSingleMidiEvent(uint8_t status, uint8_t data1, uint8_t data2) {
+  Midi.Type = vst2::kVstMidiType;
+  Midi.ByteSize = sizeof(vst2::TVstMidiEvent) - 8;
+  Midi.MidiData[0] = static_cast<char>(status);
+  Midi.MidiData[1] = static_cast<char>(data1);
+  Midi.MidiData[2] = static_cast<char>(data2);
+  List.NumEvents = 1;
+  List.Events[0] = reinterpret_cast<vst2::TVstEvent*>(&Midi);
+}
+
 void TModuleTest::SetUp() {
   ResetBindingsStore();
   THostRecorder::Instance().VersionAnswer = 2400;

@@ -40,6 +40,16 @@ class THostRecorder {
   std::vector<THostCallRecord> FCalls;
 };
 
+// One MIDI message as the event list a host hands to effProcessEvents.
+struct TSingleMidiEvent {
+  TSingleMidiEvent(uint8_t status, uint8_t data1, uint8_t data2);
+  TSingleMidiEvent(const TSingleMidiEvent&) = delete;
+  TSingleMidiEvent& operator=(const TSingleMidiEvent&) = delete;
+  void SetData2(uint8_t value) { Midi.MidiData[2] = static_cast<char>(value); }
+  vst2::TVstMidiEvent Midi{};
+  vst2::TVstEvents List{};
+};
+
 class TModuleTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -42,15 +42,7 @@ TEST_F(TModuleTest, ProcessingAndMidiDoNotAllocate) {
   float* outputs[2] = {out0.data(), out1.data()};
   double* dinputs[2] = {din0.data(), din1.data()};
   double* doutputs[2] = {dout0.data(), dout1.data()};
-  TVstMidiEvent midi{};
-  midi.Type = kVstMidiType;
-  midi.ByteSize = 24;
-  midi.MidiData[0] = static_cast<char>(0xB1);
-  midi.MidiData[1] = 1;
-  midi.MidiData[2] = 90;
-  TVstEvents events{};
-  events.NumEvents = 1;
-  events.Events[0] = reinterpret_cast<TVstEvent*>(&midi);
+  TSingleMidiEvent controller(0xB1, 1, 90);
 
   THostRecorder::Instance().Recording = false;
   // The counting allocator is really in place.
@@ -61,7 +53,7 @@ TEST_F(TModuleTest, ProcessingAndMidiDoNotAllocate) {
 
   tCountAllocations = true;
   for (int32_t frames : {1, 17, 64, 1024, 8192}) {
-    effect->Dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+    effect->Dispatcher(effect, effProcessEvents, 0, 0, &controller.List, 0.0f);
     effect->ProcessReplacing(effect, inputs, outputs, frames);
     effect->Process(effect, inputs, outputs, frames);
     effect->ProcessDoubleReplacing(effect, dinputs, doutputs, frames);

@@ -32,17 +32,10 @@ TEST_F(TModuleTest, ConcurrentAutomationProcessingAndProgramChanges) {
     for (size_t i = 0; i < in0.size(); ++i) in0[i] = in1[i] = static_cast<float>(std::sin(0.05 * i) * 0.5);
     float* inputs[2] = {in0.data(), in1.data()};
     float* outputs[2] = {out0.data(), out1.data()};
-    TVstMidiEvent midi{};
-    midi.Type = kVstMidiType;
-    midi.ByteSize = 24;
-    midi.MidiData[0] = static_cast<char>(0xB0);
-    midi.MidiData[1] = 3;
-    TVstEvents events{};
-    events.NumEvents = 1;
-    events.Events[0] = reinterpret_cast<TVstEvent*>(&midi);
+    TSingleMidiEvent controller(0xB0, 3, 0);
     for (int block = 0; !stop.load() || block < 200; ++block) {
-      midi.MidiData[2] = static_cast<char>(block % 128);
-      effect->Dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+      controller.SetData2(static_cast<uint8_t>(block % 128));
+      effect->Dispatcher(effect, effProcessEvents, 0, 0, &controller.List, 0.0f);
       effect->ProcessReplacing(effect, inputs, outputs, 256);
       for (float sample : out0) {
         if (!std::isfinite(sample)) finite = false;

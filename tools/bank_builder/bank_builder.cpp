@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "vst/vst_bank_layout.h"
+
 namespace {
 
-constexpr size_t kBankHeaderBytes = 156;
-constexpr size_t kBankReservedBytes = 128;
-constexpr size_t kProgramHeaderBytes = 56;
-constexpr size_t kProgramNameBytes = 28;
-constexpr int32_t kFormatVersion = 1;
+using korvast::vst2::kBankHeaderBytes;
+using korvast::vst2::kBankReservedBytes;
+using korvast::vst2::kProgramHeaderBytes;
+using korvast::vst2::kProgramNameBytes;
+constexpr int32_t kFormatVersion = korvast::vst2::kBankFormatVersion;
 
 struct TProgram {
   std::string Name;
