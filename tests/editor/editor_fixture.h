@@ -41,6 +41,15 @@ class TEditorTest : public ::testing::Test {
   std::vector<vst2::TAEffect*> FEffects;
 };
 
+// ASCII names compared without regard to case.
+inline bool SameName(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const auto up = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+    if (up(*a) != up(*b)) return false;
+  }
+  return *a == *b;
+}
+
 // Decodes a PNG resource of the test binary's own copy of the skin.
 TBitmap32 DecodeSkinResource(const char* name);
 

@@ -18,7 +18,7 @@ const char* gMissingImage = nullptr;
 // The plug-in's own lookup, counting the image lookups and hiding one image.
 bool TestLookup(const char* name, const char* type, platform::TResourceData& out) {
   if (std::strcmp(type, "RCDATA") == 0) ++gImageLookups;
-  if (gMissingImage != nullptr && strcasecmp(name, gMissingImage) == 0) return false;
+  if (gMissingImage != nullptr && SameName(name, gMissingImage)) return false;
   return platform::FindResource(name, type, out);
 }
 
@@ -269,7 +269,7 @@ TEST_F(TSkinTest, DamagedImageIsReportedAndTheEditorStillOpens) {
   vst2::TAEffect* effect = CreateEffect();
   SetEditorResourceLookup([](const char* name, const char* type, platform::TResourceData& out) {
     if (!platform::FindResource(name, type, out)) return false;
-    if (strcasecmp(name, "Window") == 0) out.Size /= 2;  // cut off in the middle
+    if (SameName(name, "Window")) out.Size /= 2;  // cut off in the middle
     return true;
   });
   ::testing::internal::CaptureStderr();

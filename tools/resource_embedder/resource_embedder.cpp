@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kBytesPerLine = 128;
 
-struct TResourceSpec {
+struct TResourceEntry {
   std::string Name;
   std::string Type;
   std::string Path;
@@ -101,21 +101,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string outputPath = argv[1];
-  std::vector<TResourceSpec> specs;
+  std::vector<TResourceEntry> entries;
   std::set<std::pair<std::string, std::string>> seen;
   for (int i = 2; i < argc; i += 3) {
-    TResourceSpec spec{Upper(argv[i]), Upper(argv[i + 1]), argv[i + 2]};
-    if (!IsIdentifier(spec.Name) || !IsIdentifier(spec.Type)) {
+    TResourceEntry entry{Upper(argv[i]), Upper(argv[i + 1]), argv[i + 2]};
+    if (!IsIdentifier(entry.Name) || !IsIdentifier(entry.Type)) {
       std::fprintf(stderr, "%s: resource name and type must be identifiers: '%s' '%s'\n", argv[0], argv[i],
                    argv[i + 1]);
       return 1;
     }
-    if (!seen.insert({spec.Name, spec.Type}).second) {
-      std::fprintf(stderr, "%s: resource %s of type %s given twice\n", argv[0], spec.Name.c_str(),
-                   spec.Type.c_str());
+    if (!seen.insert({entry.Name, entry.Type}).second) {
+      std::fprintf(stderr, "%s: resource %s of type %s given twice\n", argv[0], entry.Name.c_str(),
+                   entry.Type.c_str());
       return 1;
     }
-    specs.push_back(std::move(spec));
+    entries.push_back(std::move(entry));
   }
 
   std::string out;
@@ -126,14 +126,14 @@ int main(int argc, char** argv) {
   out += "using ::korvast::platform::embedded::TEmbeddedGroup;\n";
   out += "using ::korvast::platform::embedded::TEmbeddedResource;\n\n";
   std::vector<size_t> sizes;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < entries.size(); ++i) {
     std::string bytes;
-    if (!ReadFile(specs[i].Path, bytes)) {
-      std::fprintf(stderr, "%s: cannot read %s: %s\n", argv[0], specs[i].Path.c_str(), std::strerror(errno));
+    if (!ReadFile(entries[i].Path, bytes)) {
+      std::fprintf(stderr, "%s: cannot read %s: %s\n", argv[0], entries[i].Path.c_str(), std::strerror(errno));
       return 1;
     }
     sizes.push_back(bytes.size());
-    out += "// " + specs[i].Name + " (" + specs[i].Type + "), " + std::to_string(bytes.size()) + " bytes\n";
+    out += "// " + entries[i].Name + " (" + entries[i].Type + "), " + std::to_string(bytes.size()) + " bytes\n";
     // The literal's own terminating NUL makes the array one byte longer than
     // the resource; the table below gives the true size.
     out += "alignas(16) const unsigned char kData" + std::to_string(i) + "[] =\n";
@@ -141,13 +141,13 @@ int main(int argc, char** argv) {
     out += ";\n\n";
   }
   out += "const TEmbeddedResource kEntries[] = {\n";
-  for (size_t i = 0; i < specs.size(); ++i) {
-    out += "    {\"" + specs[i].Name + "\", \"" + specs[i].Type + "\", kData" + std::to_string(i) + ", " +
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += "    {\"" + entries[i].Name + "\", \"" + entries[i].Type + "\", kData" + std::to_string(i) + ", " +
            std::to_string(sizes[i]) + "u},\n";
   }
-  if (specs.empty()) out += "    {\"\", \"\", nullptr, 0u},\n";
+  if (entries.empty()) out += "    {\"\", \"\", nullptr, 0u},\n";
   out += "};\n\n";
-  out += "const TEmbeddedGroup kGroup = {kEntries, " + std::to_string(specs.size()) + "u};\n";
+  out += "const TEmbeddedGroup kGroup = {kEntries, " + std::to_string(entries.size()) + "u};\n";
   out += "KORVAST_EMBEDDED_RESOURCE_GROUP(kGroup);\n\n";
   out += "}  // namespace\n";
 
