@@ -2,6 +2,10 @@
 // calls behind them are in platform/<os>/font_table_*.cpp.
 #include "editor/display_font.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "editor/display_face.h"
 #include "platform/font_table.h"
 #include "platform/resources.h"
@@ -10,12 +14,21 @@ namespace korvast {
 
 namespace {
 
-// One per load of the library. Nothing clears it: the removal reads it.
-std::string gFontFileName;
+// One per load of the library: a path of up to 260 characters and its NUL.
+// A plain buffer with no destructor, so the removal at unload can read it
+// whatever order the library's static objects go in. Nothing clears it.
+constexpr size_t kFontFileNameSize = 261;
+char gFontFileName[kFontFileNameSize] = {};
+
+void StoreFontFileName(const std::string& path) {
+  const size_t length = std::min(path.size(), kFontFileNameSize - 1);
+  std::memcpy(gFontFileName, path.data(), length);
+  gFontFileName[length] = '\0';
+}
 
 }  // namespace
 
-const std::string& DisplayFontFileName() { return gFontFileName; }
+const char* DisplayFontFileName() { return gFontFileName; }
 
 void InstallDisplayFont() {
   // Always the plug-in's own resource (not the editor's test lookup): this
@@ -23,9 +36,13 @@ void InstallDisplayFont() {
   platform::TResourceData font;
   if (platform::FindResource(kDisplayFontResource, kDisplayFontType, font)) {
     try {
-      if (platform::CreateTemporaryFile("FONT", gFontFileName) && font.Data != nullptr) {
+      std::string path;
+      if (platform::CreateTemporaryFile("FONT", path)) {
+        StoreFontFileName(path);
         // A short write leaves no half font behind; the path stays known.
-        if (!platform::WriteWholeFile(gFontFileName, font.Data, font.Size)) platform::DeleteFileAt(gFontFileName);
+        if (font.Data != nullptr && !platform::WriteWholeFile(path, font.Data, font.Size)) {
+          platform::DeleteFileAt(path);
+        }
       }
     } catch (...) {
     }

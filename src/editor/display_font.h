@@ -7,14 +7,12 @@
 // Threads: the thread that loads or unloads the library, once each per load.
 #pragma once
 
-#include <string>
-
 namespace korvast {
 
 void InstallDisplayFont();
 void RemoveDisplayFont();
 // The temporary file's path: empty until the install made the file, kept
 // until unload (also after the file is gone). For tests.
-const std::string& DisplayFontFileName();
+const char* DisplayFontFileName();
 
 }  // namespace korvast

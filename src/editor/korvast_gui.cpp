@@ -41,7 +41,7 @@ size_t ByteOffsetOfCharacter(const std::string& text, int32_t count) {
   return pos;
 }
 
-const std::unique_ptr<TBitmap32>& StripOf(TKnobStrip strip) {
+const TBitmap32* StripOf(TKnobStrip strip) {
   return strip == TKnobStrip::ksBig ? BmpBigKnob : BmpSmallKnob;
 }
 
@@ -259,7 +259,7 @@ void TFmKorvast::BackgroundPaintBuffer(void*) {
 
   for (const int32_t parameter : kKnobPaintOrder) {
     const int32_t row = ControlRowOfParameter(parameter);
-    const std::unique_ptr<TBitmap32>& strip = StripOf(kControlTable[row].Strip);
+    const TBitmap32* strip = StripOf(kControlTable[row].Strip);
     if (!strip) continue;
     const int32_t frameSize = strip->Width();
     const int32_t frame = KnobFrameIndex(uint32_t(parameter));

@@ -7,12 +7,12 @@
 
 namespace korvast {
 
-std::unique_ptr<TBitmap32> BmpBackground;
-std::unique_ptr<TBitmap32> BmpBigKnob;
-std::unique_ptr<TBitmap32> BmpSmallKnob;
-std::unique_ptr<TBitmap32> BmpWindow;
-std::unique_ptr<TBitmap32> BmpAbout;
-std::unique_ptr<TBitmap32> BmpScroll;
+TBitmap32* BmpBackground = nullptr;
+TBitmap32* BmpBigKnob = nullptr;
+TBitmap32* BmpSmallKnob = nullptr;
+TBitmap32* BmpWindow = nullptr;
+TBitmap32* BmpAbout = nullptr;
+TBitmap32* BmpScroll = nullptr;
 
 namespace {
 
@@ -46,13 +46,13 @@ void TurnKnobStrip(const TBitmap32& strip, TBitmap32& stacked) {
   }
 }
 
-void LoadSkinImage(std::unique_ptr<TBitmap32>& ref, const char* resourceName, TSkinFill fill) {
+void LoadSkinImage(TBitmap32*& ref, const char* resourceName, TSkinFill fill) {
   platform::TResourceData resource;
   if (!FindEditorResource(resourceName, "RCDATA", resource)) {
     throw ESkinError(std::string("Resource ") + resourceName + " not found");
   }
   TBitmap32 decoded = DecodePng(resource.Data, resource.Size);
-  ref = std::make_unique<TBitmap32>();
+  ref = new TBitmap32();
   TBitmap32& bitmap = *ref;
   switch (fill) {
     case TSkinFill::sfOpaque:
@@ -71,9 +71,11 @@ void LoadSkinImage(std::unique_ptr<TBitmap32>& ref, const char* resourceName, TS
 }
 
 void FreeSkinBitmaps() {
-  std::unique_ptr<TBitmap32>* const kFreeOrder[] = {&BmpBackground, &BmpBigKnob, &BmpWindow,
-                                                   &BmpSmallKnob,  &BmpAbout,   &BmpScroll};
-  for (std::unique_ptr<TBitmap32>* image : kFreeOrder) image->reset();
+  TBitmap32** const kFreeOrder[] = {&BmpBackground, &BmpBigKnob, &BmpWindow, &BmpSmallKnob, &BmpAbout, &BmpScroll};
+  for (TBitmap32** image : kFreeOrder) {
+    delete *image;
+    *image = nullptr;
+  }
 }
 
 }  // namespace korvast

@@ -8,7 +8,6 @@
 // thread that unloads the library, when no editor is open any more.
 #pragma once
 
-#include <memory>
 #include <stdexcept>
 
 #include "gfx/bitmap32.h"
@@ -16,12 +15,14 @@
 
 namespace korvast {
 
-extern std::unique_ptr<TBitmap32> BmpBackground;
-extern std::unique_ptr<TBitmap32> BmpBigKnob;
-extern std::unique_ptr<TBitmap32> BmpSmallKnob;
-extern std::unique_ptr<TBitmap32> BmpWindow;
-extern std::unique_ptr<TBitmap32> BmpAbout;
-extern std::unique_ptr<TBitmap32> BmpScroll;
+// Plain references with no destructor of their own: the unload order is
+// FreeSkinBitmaps' alone, not that of the library's static objects.
+extern TBitmap32* BmpBackground;
+extern TBitmap32* BmpBigKnob;
+extern TBitmap32* BmpSmallKnob;
+extern TBitmap32* BmpWindow;
+extern TBitmap32* BmpAbout;
+extern TBitmap32* BmpScroll;
 
 // The knob strips hold this many frames.
 constexpr int32_t kKnobFrameCount = 63;
@@ -44,7 +45,7 @@ enum class TSkinFill {
 // ref at once, then fills it. Raises ESkinError or TPngError; a failure
 // before the bitmap was created leaves ref empty, so the next editor tries
 // again. Editor thread.
-void LoadSkinImage(std::unique_ptr<TBitmap32>& ref, const char* resourceName, TSkinFill fill);
+void LoadSkinImage(TBitmap32*& ref, const char* resourceName, TSkinFill fill);
 
 // Frames side by side (frame 0 leftmost) to frames stacked (frame f in rows
 // height * f onwards), alpha kept; the width becomes strip width / 63.

@@ -209,7 +209,8 @@ void TFont32::RenderText(TBitmap32& dst, int32_t x, int32_t y, std::string_view 
                          TColor32 color) const {
   const uint32_t colorAlpha = AlphaComponent(color);
   if (text.empty() || colorAlpha == 0 || dst.Empty()) return;
-  const int32_t factor = 1 << std::clamp(aaLevel, 0, kMaxAaLevel);
+  const int32_t level = std::clamp(aaLevel, 0, kMaxAaLevel);
+  const int32_t factor = 1 << level;
   RasterizeText(text, factor, factor == 1, FScratch);
   const TTextMask& mask = FScratch;
   const int32_t outWidth = mask.Width / factor;
@@ -220,7 +221,8 @@ void TFont32::RenderText(TBitmap32& dst, int32_t x, int32_t y, std::string_view 
   if (visible.IsEmpty()) return;
 
   // Each output pixel takes the mean of its block, then the colour's alpha.
-  const uint32_t blockArea = uint32_t(factor * factor);
+  const uint32_t areaShift = uint32_t(2 * level);
+  const uint32_t halfArea = (1u << areaShift) >> 1;
   FRowWeights.resize(size_t(visible.Width()));
   for (int32_t py = visible.Top; py < visible.Bottom; ++py) {
     const int32_t blockRow = (py - top) * factor;
@@ -240,7 +242,7 @@ void TFont32::RenderText(TBitmap32& dst, int32_t x, int32_t y, std::string_view 
         for (int32_t sy = 0; sy < factor; ++sy)
           for (int32_t sx = 0; sx < factor; ++sx) sum += block[size_t(sy) * size_t(mask.Width) + size_t(sx)];
       }
-      const uint32_t coverage = (sum + blockArea / 2) / blockArea;
+      const uint32_t coverage = (sum + halfArea) >> areaShift;
       FRowWeights[size_t(px - visible.Left)] = uint8_t(Div255(coverage * colorAlpha));
     }
     BlendColorRow(color, FRowWeights.data(), dst.ScanLine(py) + visible.Left, visible.Width());

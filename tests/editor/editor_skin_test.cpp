@@ -43,12 +43,12 @@ TEST_F(TSkinTest, ImagesLoadOncePerProcess) {
   vst2::TAEffect* second = CreateEffect();
   ASSERT_NE(OpenEditor(first), nullptr);
   EXPECT_EQ(gImageLookups, 4);  // the four main images; the about page's wait for it
-  const TBitmap32* bigKnob = BmpBigKnob.get();
+  const TBitmap32* bigKnob = BmpBigKnob;
   ASSERT_NE(OpenEditor(second), nullptr);
   Dispatch(first, vst2::effEditClose);
   ASSERT_NE(OpenEditor(first), nullptr);
   EXPECT_EQ(gImageLookups, 4);
-  EXPECT_EQ(BmpBigKnob.get(), bigKnob);
+  EXPECT_EQ(BmpBigKnob, bigKnob);
   EXPECT_EQ(BmpAbout, nullptr);
   EXPECT_EQ(BmpScroll, nullptr);
 }
@@ -57,7 +57,7 @@ TEST_F(TSkinTest, KnobStripsAreStackedFrames) {
   TFmKorvast form(TEditorBackend::ebHeadless);
   struct TStripCase {
     const char* Resource;
-    const std::unique_ptr<TBitmap32>& Stacked;
+    const TBitmap32* Stacked;
     int32_t Size;
   };
   const TStripCase kStrips[] = {{"BigKnob", BmpBigKnob, 93}, {"SmallKnob", BmpSmallKnob, 76}};

@@ -10,6 +10,7 @@
 #include "audio_file.h"
 #include "cli_options.h"
 #include "host_bench.h"
+#include "host_editor.h"
 #include "host_render.h"
 #include "host_response.h"
 #include "plugin_host.h"
@@ -52,6 +53,10 @@ const char* const kUsage =
     "  bench     nanoseconds per stereo frame through processReplacing on noise\n"
     "              --block N (default 512)  --seconds S (wall time per repeat, default 0.5)\n"
     "              --repeats N (default 5)  --rate HZ (default 44100)  --double\n"
+    "  editor    the plug-in's editor in a window of its own, idled as a host does\n"
+    "              --seconds S (default: until the window is closed)  --idle-ms N (default 40)\n"
+    "  screenshot  PNG of the editor rendered headless (Korvast's KORVAST_HEADLESS hook)\n"
+    "              --out FILE  --ticks N (timer ticks, default 20)  --program P\n"
     "\n"
     "render, response, bench (and info) also take:\n"
     "  --program N                   select program N\n"
@@ -116,6 +121,8 @@ const TCommandSyntax kCommands[] = {
      {"--double"}},
     {"response", {"--program", "--param", "--rate", "--freqs", "--settle", "--block"}, {}},
     {"bench", {"--program", "--param", "--rate", "--block", "--seconds", "--repeats"}, {"--double"}},
+    {"editor", {"--seconds", "--idle-ms"}, {}},
+    {"screenshot", {"--out", "--ticks", "--program"}, {}},
 };
 
 int UsageError(const std::string& message) {
@@ -494,6 +501,34 @@ int RunBench(const TCommandLine& line) {
   return kExitOk;
 }
 
+// --- editor, screenshot (host_editor.cpp) -------------------------------------
+
+int RunEditor(const TCommandLine& line) {
+  double seconds = 0;
+  if (line.Has("--seconds") && (!ParseDouble(line.Get("--seconds"), seconds) || seconds <= 0 || seconds > 86400)) {
+    return UsageError("--seconds wants seconds (up to 86400)");
+  }
+  long long idleMs = 40;
+  if (line.Has("--idle-ms") && (!ParseInt(line.Get("--idle-ms"), idleMs) || idleMs < 1 || idleMs > 1000)) {
+    return UsageError("--idle-ms wants 1 to 1000");
+  }
+  return RunEditorCommand(line.Plugin, seconds, static_cast<int32_t>(idleMs));
+}
+
+int RunScreenshot(const TCommandLine& line) {
+  if (!line.Has("--out")) return UsageError("screenshot needs --out FILE");
+  long long ticks = 20;
+  if (line.Has("--ticks") && (!ParseInt(line.Get("--ticks"), ticks) || ticks < 0 || ticks > 100000)) {
+    return UsageError("--ticks wants 0 to 100000");
+  }
+  long long program = -1;
+  if (line.Has("--program") && (!ParseInt(line.Get("--program"), program) || program < 0)) {
+    return UsageError("--program wants a program number");
+  }
+  return RunScreenshotCommand(line.Plugin, line.Get("--out"), static_cast<int32_t>(ticks),
+                              static_cast<int32_t>(program));
+}
+
 }  // namespace
 }  // namespace korvast::host
 
@@ -516,5 +551,7 @@ int main(int argc, char** argv) {
   if (line.Command == "info") return RunInfo(line);
   if (line.Command == "render") return RunRender(line);
   if (line.Command == "response") return RunResponse(line);
+  if (line.Command == "editor") return RunEditor(line);
+  if (line.Command == "screenshot") return RunScreenshot(line);
   return RunBench(line);
 }

@@ -43,7 +43,9 @@ void PaintKnobFrame(TSkinCanvas& canvas, double radius, double angle) {
                  const double local = std::atan2(dx, -dy) - angle * kPi / 180;
                  const double ridge = 0.5 + 0.5 * std::cos(local * kKnurlRidges);
                  const double edge = SmoothStep(radius - 1.6, radius, r);
-                 double v = 0.085 + 0.05 * light + ridge * (0.035 + 0.03 * light);
+                 // A thin lit rim where the skirt turns towards the light.
+                 const double rim = std::exp(-std::pow((r - (radius - 2.0)) / 0.8, 2)) * std::max(0.0, light);
+                 double v = 0.085 + 0.05 * light + ridge * (0.045 + 0.035 * light) + 0.10 * rim;
                  v *= 1.0 - 0.45 * edge;
                  return TRgba{Gray(v), Gray(v * 1.02), Gray(v * 1.06), 1.0};
                });

@@ -1,0 +1,17 @@
+// What the font installer tests need of the OS: where temporary files go,
+// and whether a font file is registered. One file per OS.
+#pragma once
+
+#include <string>
+
+namespace korvast::testing {
+
+// The folder the system gives for temporary files ($TMPDIR; TMP and TEMP).
+std::string TemporaryFolder();
+// Sets it for this process ("" unsets it).
+void SetTemporaryFolder(const std::string& folder);
+// Linux: among fontconfig's application fonts of this process. Windows: in
+// the system's font table (checked by taking it out and putting it back).
+bool IsFontFileRegistered(const std::string& path);
+
+}  // namespace korvast::testing
