@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> FontFiles(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().rfind("FONT", 0) == 0) files.push_back(entry.path());
+    // GetTempFileNameA keeps the first three letters of the prefix "FONT".
+    if (entry.path().filename().string().rfind("FON", 0) == 0) files.push_back(entry.path());
   }
   return files;
 }
@@ -62,11 +63,11 @@ TEST_F(TDisplayFontTest, LoadWritesAndRegistersTheFontUnloadRemovesIt) {
     loadedPath = files[0].string();
     const std::vector<unsigned char> bytes = ReadBytes(files[0]);
     EXPECT_EQ(bytes, std::vector<unsigned char>(font.Data, font.Data + font.Size));
-    EXPECT_TRUE(IsFontFileRegistered(loadedPath));
+    EXPECT_NE(FontFileRegistration(loadedPath), TRegistration::rgNotRegistered);
     plugin.Unload();
   }
   EXPECT_TRUE(FontFiles(FFolder).empty());
-  EXPECT_FALSE(IsFontFileRegistered(loadedPath));
+  EXPECT_NE(FontFileRegistration(loadedPath), TRegistration::rgRegistered);
 
   // A new load starts over with a file of its own.
   host::TPluginHost again;

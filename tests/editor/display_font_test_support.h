@@ -10,8 +10,11 @@ namespace korvast::testing {
 std::string TemporaryFolder();
 // Sets it for this process ("" unsets it).
 void SetTemporaryFolder(const std::string& folder);
-// Linux: among fontconfig's application fonts of this process. Windows: in
-// the system's font table (checked by taking it out and putting it back).
-bool IsFontFileRegistered(const std::string& path);
+// Linux: among fontconfig's application fonts of this process (always
+// known). Windows: in the system's font table, checked by taking it out and
+// putting it back; wine's RemoveFontResourceA answers 0 for every file, so
+// there a 0 answer leaves it unknown.
+enum class TRegistration { rgRegistered, rgNotRegistered, rgUnknown };
+TRegistration FontFileRegistration(const std::string& path);
 
 }  // namespace korvast::testing

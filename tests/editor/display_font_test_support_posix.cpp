@@ -20,17 +20,17 @@ void SetTemporaryFolder(const std::string& folder) {
   }
 }
 
-bool IsFontFileRegistered(const std::string& path) {
+TRegistration FontFileRegistration(const std::string& path) {
   FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
-  if (fonts == nullptr) return false;
+  if (fonts == nullptr) return TRegistration::rgNotRegistered;
   for (int i = 0; i < fonts->nfont; ++i) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
         path == reinterpret_cast<const char*>(file)) {
-      return true;
+      return TRegistration::rgRegistered;
     }
   }
-  return false;
+  return TRegistration::rgNotRegistered;
 }
 
 }  // namespace korvast::testing

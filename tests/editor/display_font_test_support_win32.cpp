@@ -17,10 +17,10 @@ void SetTemporaryFolder(const std::string& folder) {
   SetEnvironmentVariableA("TEMP", value);
 }
 
-bool IsFontFileRegistered(const std::string& path) {
-  if (RemoveFontResourceA(path.c_str()) == 0) return false;
+TRegistration FontFileRegistration(const std::string& path) {
+  if (RemoveFontResourceA(path.c_str()) == 0) return TRegistration::rgUnknown;
   AddFontResourceA(path.c_str());  // as it was
-  return true;
+  return TRegistration::rgRegistered;
 }
 
 }  // namespace korvast::testing

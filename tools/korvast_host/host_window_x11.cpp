@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "host_window.h"
 
@@ -95,7 +97,13 @@ class TX11HostWindow final : public THostWindow {
 
 std::unique_ptr<THostWindow> THostWindow::Create(int32_t width, int32_t height, const std::string& title,
                                                  std::string& error, int32_t left, int32_t top) {
-  Display* display = XOpenDisplay(nullptr);
+  // Xvfb can drop a connection it is setting up right after many others
+  // came and went (a test's open/close cycles); try again a moment later.
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 4 && display == nullptr; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    display = XOpenDisplay(nullptr);
+  }
   if (display == nullptr) {
     error = "cannot open the X display (is DISPLAY set?)";
     return nullptr;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/editor_window.h"
@@ -39,7 +40,10 @@ class TErrorTrap {
     FPrevious = XSetErrorHandler(&Handler);
   }
   ~TErrorTrap() {
-    XSync(FDisplay, False);
+    // Errors of the requests made under the trap must arrive while it is
+    // still in place; with none made since the last sync there is nothing
+    // to wait for (an idle at rest costs no round trip).
+    if (FRequestsMade) XSync(FDisplay, False);
     XSetErrorHandler(FPrevious);
     tActive = FOuter;
   }
@@ -49,8 +53,12 @@ class TErrorTrap {
   // Sends everything and tells whether any request of ours failed so far.
   bool Failed() {
     XSync(FDisplay, False);
+    FRequestsMade = false;
     return FFailed;
   }
+  // Requests that may fail later were made (every trap starts so).
+  void RequestsMade() { FRequestsMade = true; }
+  void NoRequestsMade() { FRequestsMade = false; }
 
  private:
   static int Handler(Display* display, XErrorEvent* error) {
@@ -68,6 +76,7 @@ class TErrorTrap {
   TErrorTrap* FOuter;
   XErrorHandler FPrevious = nullptr;
   bool FFailed = false;
+  bool FRequestsMade = true;
 };
 
 thread_local TErrorTrap* TErrorTrap::tActive = nullptr;
@@ -110,6 +119,20 @@ unsigned long PackChannel(uint32_t value8, const TChannelShift& channel) {
   return value << channel.Shift;
 }
 
+// Our own connection. A server can drop a connection while it sets it up
+// when others came and went just before (Xvfb does under quick open/close
+// cycles); a few tries a moment apart ride that out.
+Display* OpenOwnDisplay() {
+  constexpr int kAttempts = 4;
+  constexpr auto kPause = std::chrono::milliseconds(5);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    if (std::getenv("DISPLAY") == nullptr) return nullptr;
+    std::this_thread::sleep_for(kPause);
+  }
+  return nullptr;
+}
+
 class TX11EditorWindow final : public TEditorWindow {
  public:
   TX11EditorWindow(TEditorWindowClient& client, int32_t width, int32_t height)
@@ -120,7 +143,7 @@ class TX11EditorWindow final : public TEditorWindow {
     if (FDisplay != nullptr) return true;
     const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(parentWindow));
     if (parent == 0 || FWidth <= 0 || FHeight <= 0) return false;
-    FDisplay = XOpenDisplay(nullptr);
+    FDisplay = OpenOwnDisplay();
     if (FDisplay == nullptr) return false;
     bool ok = false;
     {
@@ -177,14 +200,17 @@ class TX11EditorWindow final : public TEditorWindow {
   void Idle() override {
     if (FDisplay == nullptr) return;
     TErrorTrap trap(FDisplay);
+    trap.NoRequestsMade();  // the last idle synced
     FClient.WindowPoll();
     PumpEvents();
     Flush();
     RunDueTicks();
-    XFlush(FDisplay);
     // Our window can vanish under us when the host destroys its own first;
     // from then on nothing more is drawn.
-    if (trap.Failed()) FBroken = true;
+    if (FRequestsSent) {
+      FRequestsSent = false;
+      if (trap.Failed()) FBroken = true;
+    }
   }
 
   void SetTimerInterval(int32_t milliseconds) override {
@@ -313,6 +339,7 @@ class TX11EditorWindow final : public TEditorWindow {
       Convert(picture);
     }
     XPutImage(FDisplay, FWindow, FGc, FImage, 0, 0, 0, 0, unsigned(FWidth), unsigned(FHeight));
+    FRequestsSent = true;
     if (FDirect) FImage->data = nullptr;
   }
 
@@ -347,6 +374,7 @@ class TX11EditorWindow final : public TEditorWindow {
   bool FInvalid = true;
   bool FExposed = false;
   bool FBroken = false;
+  bool FRequestsSent = false;  // by every X request an idle makes; the idle then syncs
   TClock::time_point FNextTick{};
   Time FLastPressTime = 0;
   int FLastPressX = 0;
