@@ -19,7 +19,8 @@ case "$target" in
     ;;
   tsan)
     CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKORVAST_TSAN=ON -DKORVAST_BENCH=OFF -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
+      -DKORVAST_TSAN=ON -DKORVAST_BENCH=OFF "-DKORVAST_TEST_FOLDERS=module;editor" \
+      -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
     cmake --build "$root/build/tsan" -j "$jobs"
     ;;
   *)

@@ -22,6 +22,9 @@ xvfb_pid=$!
 export DISPLAY="$display"
 export KORVAST_ERRORS_TO_STDERR=1
 export KORVAST_WINEPREFIX="$work/wine"
+# The Linux binding store of every plug-in the tests create stays in the run.
+export KORVAST_CONFIG_DIR="$work/config"
+mkdir -p "$KORVAST_CONFIG_DIR"
 
 passed=0
 failed=0
@@ -36,9 +39,10 @@ bash scripts/build.sh linux
 run_suite linux ctest --test-dir build/linux --output-on-failure -j "$(nproc)"
 
 bash scripts/build.sh win32
-# One prefix for the whole run; the first start creates it.
+# One prefix for the whole run; the first start creates it. The tests share
+# the prefix's one real registry key for the bindings, so they run one at a time.
 bash scripts/wine_run.sh wineboot -i >/dev/null 2>&1 || true
-run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 4
+run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 1
 
 bash scripts/build.sh tsan
 run_suite tsan ctest --test-dir build/tsan --output-on-failure -L tsan
