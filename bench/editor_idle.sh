@@ -4,8 +4,8 @@
 # prints the extra CPU time per second of the long one, which leaves out start-up
 # and the opening animation. The figure includes the host loop's own wake-ups
 # (one sleep and a few non-blocking reads of the X connection per idle call), so
-# it is an upper bound for the editor. Builds first; installs nothing beyond the README's
-# dependencies.
+# it is an upper bound for the editor. Builds first; installs nothing beyond
+# the README's dependencies.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,7 +14,7 @@ bash scripts/build.sh linux >/dev/null
 host="build/linux/bin/korvast-host"
 plugin="build/linux/plugin/korvast.so"
 display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
