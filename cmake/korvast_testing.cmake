@@ -13,11 +13,16 @@ else()
   set(KORVAST_GTEST_LIBS GTest::gtest GTest::gtest_main)
 endif()
 
-# korvast_add_test(NAME src... [LIBS lib...])
+# korvast_add_test(NAME [THREADED] src... [LIBS lib...]). THREADED marks a
+# test that drives several threads: the ThreadSanitizer build runs it.
 function(korvast_add_test name)
-  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(KT "THREADED" "" "LIBS" ${ARGN})
   add_executable(${name} ${KT_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} ${KORVAST_GTEST_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(KT_THREADED AND KORVAST_TSAN)
+    set_property(TEST ${name} APPEND PROPERTY LABELS tsan)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+  endif()
 endfunction()

@@ -64,7 +64,7 @@ class TEditorWindow {
   // repaint, once however many requests came in between.
   virtual void Invalidate() = 0;
   // The host's idle call. X11: events, due timer ticks, repaints. Windows:
-  // the system delivers those itself; only WindowPoll runs here.
+  // the system delivers those itself on the window's thread; nothing runs here.
   virtual void Idle() = 0;
   // The timer's interval; setting it restarts the count.
   virtual void SetTimerInterval(int32_t milliseconds) = 0;

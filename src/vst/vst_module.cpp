@@ -295,6 +295,7 @@ TVstIntPtr TVSTModule::EditOpen(void* parent, TVstIntPtr hostDisplay) {
   if (!gui) return 0;
   if (!gui->Open(parent, hostDisplay)) return 0;
   FEditor = std::move(gui);
+  DropEditorRequests();
   FEditorOpen.store(true, std::memory_order_release);
   return 1;
 }
@@ -302,6 +303,14 @@ TVstIntPtr TVSTModule::EditOpen(void* parent, TVstIntPtr hostDisplay) {
 void TVSTModule::EditClose() {
   FEditorOpen.store(false, std::memory_order_release);
   FEditor.reset();
+  DropEditorRequests();
+}
+
+// What was asked of one editor is not for the next: a program change just
+// before a close must not make the next editor fade in an old name.
+void TVSTModule::DropEditorRequests() {
+  FRepaintPending.store(false, std::memory_order_release);
+  FProgramNamePending.store(false, std::memory_order_release);
 }
 
 TVstIntPtr TVSTModule::ProcessEvents(const TVstEvents* events) {

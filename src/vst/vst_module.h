@@ -153,6 +153,7 @@ class TVSTModule {
   void ChangeSampleRate(float sampleRate);
   vst2::TVstIntPtr EditOpen(void* parent, vst2::TVstIntPtr hostDisplay);
   void EditClose();
+  void DropEditorRequests();
 
   static vst2::TVstIntPtr KORVAST_VSTCALL DispatcherEntry(vst2::TAEffect* e, vst2::TVstInt32 opcode,
                                                           vst2::TVstInt32 index, vst2::TVstIntPtr value, void* ptr,

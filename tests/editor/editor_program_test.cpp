@@ -112,6 +112,23 @@ TEST_F(TProgramNameTest, CloseWhileAnotherThreadChangesPrograms) {
   host.join();
 }
 
+// A program change just before the host closes the editor is not the next
+// editor's: it opens with an empty readout and its knobs on their values.
+TEST_F(TProgramNameTest, RequestsOfAClosedEditorDoNotReachTheNextOne) {
+  vst2::TAEffect* effect = CreateEffect();
+  ASSERT_NE(OpenEditor(effect), nullptr);
+  Dispatch(effect, vst2::effSetProgram, 0, 14);
+  Dispatch(effect, vst2::effEditClose);  // before any idle took the requests
+  TFmKorvast* form = OpenEditor(effect);
+  ASSERT_NE(form, nullptr);
+  Window(*form).Idle();
+  EXPECT_EQ(form->FReadout, "");
+  EXPECT_EQ(form->FAnimCount, 0);
+  for (int32_t i = 0; i < kDisplayValueCount; ++i) {
+    EXPECT_EQ(form->FDisplayValue[size_t(i)], Module(effect).GetParameter(i)) << i;
+  }
+}
+
 TEST_F(TProgramNameTest, HostMisuseNeverCrashes) {
   vst2::TAEffect* effect = CreateEffect();
   EXPECT_EQ(Dispatch(effect, vst2::effEditIdle), 0);   // idle without open

@@ -81,7 +81,9 @@ class TWin32EditorWindow final : public TEditorWindow {
     if (FWindow != nullptr) InvalidateRect(FWindow, nullptr, FALSE);
   }
 
-  void Idle() override { FClient.WindowPoll(); }
+  // The window's own timer takes the other threads' requests on the
+  // window's thread; a host may idle from any thread, so nothing here.
+  void Idle() override {}
 
   void SetTimerInterval(int32_t milliseconds) override {
     FIntervalMs = milliseconds > 0 ? milliseconds : 1;
