@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libx11-dev libxext-dev libfontconfig-dev
-  libstb-dev fonts-dseg fonts-dejavu-core
+  libstb-dev fonts-dseg fonts-dejavu-core locales libxfixes-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386

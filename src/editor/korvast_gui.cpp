@@ -8,6 +8,7 @@
 
 #include "editor/display_face.h"
 #include "editor/headless_render.h"
+#include "editor/rounding.h"
 #include "editor/skin_images.h"
 #include "gfx/font32.h"
 #include "module/korvast_data_module.h"
@@ -24,9 +25,6 @@ constexpr char kFormCaption[] = "Vintrell Audio - Korvast";
 // The log position of a frequency, 0 at 20 Hz and just below 1 at 20 kHz.
 double FreqToPosition(double frequency) { return std::log(frequency * 0.05) * 0.144764826019; }
 
-// Nearest integer with halves to the even neighbour (the default rounding
-// mode of both targets).
-double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 int32_t LimitFrame(double frame) {
   if (!(frame >= 0)) return 0;  // also a NaN from the log of a negative frequency
@@ -76,6 +74,7 @@ TRect TFmKorvast::*const TFmKorvast::kControlRects[kKnobCount] = {
 };
 
 TFmKorvast::TFmKorvast(TEditorBackend backend) : FBackend(backend) {
+  FDecimalSeparator = platform::UserDecimalSeparator();
   // The buffer's font before FormCreate gives it its own: the only face the
   // editor carries, at the default size.
   Background.Buffer().SetFont(LoadDisplayFace(kDisplayFaceName, kDefaultFontPoints));
@@ -188,31 +187,49 @@ void TFmKorvast::WindowTimer() {
   if (Timer.Enabled) TimerTimer(&Timer);
 }
 
+// The window's events run the paint box's handlers. What a handler raises
+// (a parameter's change handler, the bank reload) ends that handler; it never
+// reaches the window system's loop or the host.
+template <typename THandler, typename... TArgs>
+void TFmKorvast::Deliver(const THandler& handler, TArgs... args) {
+  if (!handler) return;
+  try {
+    handler(&Background, args...);
+  } catch (...) {
+  }
+}
+
 void TFmKorvast::WindowMouseDown(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) {
-  if (Background.OnMouseDown) Background.OnMouseDown(&Background, button, shift, x, y);
+  Deliver(Background.OnMouseDown, button, shift, x, y);
 }
 
 void TFmKorvast::WindowMouseMove(uint32_t shift, int32_t x, int32_t y) {
-  if (Background.OnMouseMove) Background.OnMouseMove(&Background, shift, x, y);
+  Deliver(Background.OnMouseMove, shift, x, y);
 }
 
 void TFmKorvast::WindowMouseUp(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) {
-  if (Background.OnMouseUp) Background.OnMouseUp(&Background, button, shift, x, y);
+  Deliver(Background.OnMouseUp, button, shift, x, y);
 }
 
+// One wheel message runs the handler once.
 void TFmKorvast::WindowMouseWheel(int32_t delta, uint32_t shift, int32_t x, int32_t y) {
+  if (!Background.OnMouseWheel) return;
   bool handled = false;
-  if (Background.OnMouseWheel) Background.OnMouseWheel(&Background, shift, delta, x, y, handled);
+  try {
+    Background.OnMouseWheel(&Background, shift, delta, x, y, handled);
+  } catch (...) {
+  }
 }
 
-void TFmKorvast::WindowDoubleClick() {
-  if (Background.OnDblClick) Background.OnDblClick(&Background);
+void TFmKorvast::WindowDoubleClick() { Deliver(Background.OnDblClick); }
+
+// Another window took the pointer in the middle of a drag: the drag ends
+// there, and the pointer shows again.
+void TFmKorvast::WindowCaptureLost() {
+  FDragTarget = 0;
+  SetPointerHidden(false);
 }
 
-void TFmKorvast::BackgroundMouseDown(void*, platform::TMouseButton, uint32_t, int32_t, int32_t) {}
-void TFmKorvast::BackgroundMouseMove(void*, uint32_t, int32_t, int32_t) {}
-void TFmKorvast::BackgroundMouseUp(void*, platform::TMouseButton, uint32_t, int32_t, int32_t) {}
-void TFmKorvast::BackgroundMouseWheel(void*, uint32_t, int32_t, int32_t, int32_t, bool&) {}
 void TFmKorvast::BackgroundDblClick(void*) {}
 
 // --- Painting and animation ---------------------------------------------------
@@ -222,9 +239,9 @@ int32_t TFmKorvast::FrameOfValue(const TFrameRule& rule, float value) {
   switch (rule.Scale) {
     case TFrameScale::fsFrequency:
       if (v == 0) return 0;  // the first glide step after creation: no logarithm of 0
-      return LimitFrame(RoundHalfEven(rule.Factor * FreqToPosition(v)) + rule.Offset);
+      return LimitFrame(RoundHalfToEven(rule.Factor * FreqToPosition(v)) + rule.Offset);
     case TFrameScale::fsLinear:
-      return LimitFrame(RoundHalfEven(rule.Factor * v) + rule.Offset);
+      return LimitFrame(RoundHalfToEven(rule.Factor * v) + rule.Offset);
     case TFrameScale::fsSwitch:
       return LimitFrame(v > rule.Factor ? rule.SwitchHigh : rule.Offset);
   }
@@ -237,7 +254,7 @@ int32_t TFmKorvast::KnobFrameIndex(uint32_t index) const {
 }
 
 int32_t TFmKorvast::FadeAlpha(int32_t count) {
-  const double alpha = RoundHalfEven(double(kAnimSteps - count) / (kAnimSteps - kFadeEndCount - 1) * 255);
+  const double alpha = RoundHalfToEven(double(kAnimSteps - count) / (kAnimSteps - kFadeEndCount - 1) * 255);
   return int32_t(std::clamp(alpha, 0.0, 255.0));
 }
 
@@ -277,7 +294,7 @@ void TFmKorvast::PaintReadout(TBitmap32& buffer) {
     const size_t split = ByteOffsetOfCharacter(FReadout, std::max(Edit.SelStart, 0));
     const std::string prefix = FReadout.substr(0, split);
     const std::string rest = FReadout.substr(split);
-    const int32_t caret = int32_t(RoundHalfEven(kCaretSpacing * buffer.TextWidth(prefix)));
+    const int32_t caret = int32_t(RoundHalfToEven(kCaretSpacing * buffer.TextWidth(prefix)));
     buffer.RenderText(base, kReadoutTop, prefix, kReadoutAaLevel, kReadoutColor);
     buffer.VertLineS(base + 2 + caret, kReadoutTop, kReadoutTop + kCaretHeight, kReadoutColor);
     buffer.RenderText(base + 4 + caret, kReadoutTop, rest, kReadoutAaLevel, kReadoutColor);

@@ -27,6 +27,8 @@ namespace korvast {
 
 class TFont32;
 class TKorvastDataModule;
+struct TNumberRule;
+struct TDragRow;
 namespace platform {
 class THeadlessEditorWindow;
 }
@@ -40,8 +42,8 @@ struct TTimer {
   bool Enabled = true;
 };
 
-// The program menu. Its items are built each time it opens, by the program
-// menu code that comes with the pointer handling; nothing is kept here yet.
+// The program menu. Its items are built each time it opens; nothing is kept
+// between openings.
 struct TPopupMenu {};
 
 // The program-name edit box, a child of the paint box, hidden until a double
@@ -87,12 +89,15 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void FormCreate(void* sender);
   void BackgroundPaintBuffer(void* sender);
   void TimerTimer(void* sender);
-  // Pointer, wheel and double click: bound, and left for the pointer handling
-  // (clicks, hover readouts, dragging, wheel, name editor, about page).
+  // The pointer (knob_press.cpp, hover_readout.cpp, knob_drag.cpp,
+  // release_and_wheel.cpp). shift holds the platform's key and button bits
+  // (platform/editor_window.h); positions are client pixels, but the
+  // wheel's, which is on the screen.
   void BackgroundMouseDown(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y);
   void BackgroundMouseMove(void* sender, uint32_t shift, int32_t x, int32_t y);
   void BackgroundMouseUp(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y);
-  void BackgroundMouseWheel(void* sender, uint32_t shift, int32_t wheelDelta, int32_t x, int32_t y, bool& handled);
+  void BackgroundMouseWheel(void* sender, uint32_t shift, int32_t wheelDelta, int32_t screenX, int32_t screenY,
+                            bool& handled);
   void BackgroundDblClick(void* sender);
 
   // --- Operations -----------------------------------------------------------
@@ -107,6 +112,16 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   // module reports a program change (taken on the editor thread), and right
   // after the editor itself changes the program.
   void ShowProgramName();
+  // True where the knob's image is opaque enough: the point lies in rect and
+  // the strip's pixel at (x - Left, frameTop + y - Top) has alpha above
+  // threshold. A missing strip is hit nowhere.
+  bool HitTestKnob(const TRect& rect, TPoint point, const TBitmap32* strip, int32_t frameTop,
+                   int32_t threshold) const;
+  // The learn caption of parameter index 0 to 14 into caption; any other
+  // index leaves caption as it is.
+  void LearnCaption(int32_t index, std::string& caption) const;
+  // Closes the program-name edit box without renaming, if it is open.
+  void HideEdit();
 
   // The frame of one display value by the rules of korvast_layout.h.
   static int32_t FrameOfValue(const TFrameRule& rule, float value);
@@ -145,6 +160,8 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   std::array<float, kDisplayValueCount> FDisplayValue{};
   bool FEditJustOpened = false;
   TKorvastDataModule* FModule = nullptr;  // set by the module right after construction; not owned
+  // The user's decimal separator, read when the form is made.
+  char FDecimalSeparator = '.';
 
   // The control rectangle field of each row of kControlTable, in its order.
   static TRect TFmKorvast::*const kControlRects[kKnobCount];
@@ -160,9 +177,39 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void WindowMouseUp(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) override;
   void WindowMouseWheel(int32_t delta, uint32_t shift, int32_t x, int32_t y) override;
   void WindowDoubleClick() override;
+  void WindowCaptureLost() override;
 
   void BindEvents();
   void PaintReadout(TBitmap32& buffer);
+  template <typename THandler, typename... TArgs>
+  void Deliver(const THandler& handler, TArgs... args);
+
+  // --- Pointer helpers ---------------------------------------------------------
+  // The knob of a control row under point: big knobs by their first frame,
+  // small ones by the frame they show.
+  bool KnobHit(int32_t controlRow, TPoint point) const;
+  std::string HoverText(int32_t x, int32_t y) const;
+  std::string NumberText(const TNumberRule& rule, float value) const;
+  // The drag rule of FDragTarget (2 to 16): may change a parameter or the
+  // program, replaces text and sets changed when it made one.
+  void RunDragRule(uint32_t shift, int32_t x, int32_t y, std::string& text, bool& changed);
+  void RunKnobDrag(const TDragRow& rule, uint32_t shift, int32_t dx, int32_t dy, std::string& text,
+                   bool& changed);
+  void RunPresetDrag(uint32_t shift, int32_t dy, std::string& text, bool& changed);
+  void PhaseToggle();
+  void BankReload();
+  // Selects a program from the editor, then takes the module's program-name
+  // request at once, so the readout follows the program before the caller
+  // goes on and no second ShowProgramName comes an idle later.
+  void SelectProgram(int32_t index);
+  void TakeOwnProgramChange();
+  // The program menu at a screen point; FDragTarget goes back to 0 when it closes.
+  void PopupPresetAt(platform::TScreenPoint screen);
+  // The about page behind the corner screws.
+  void OpenAboutPage();
+  // The application-wide pointer shape: hidden, or the default arrow.
+  void SetPointerHidden(bool hidden);
+  bool PointerHidden() const;
 
   TEditorBackend FBackend;
   std::unique_ptr<platform::TEditorWindow> FWindow;

@@ -23,10 +23,11 @@ void TKorvastDataModule::VSTModuleProcessMidi(TVSTModule*, const vst2::TVstMidiE
   if ((status & 0xF0) != kControlChangeStatus) return;
 
   // Learning comes first, so the message that binds also sets the parameter.
-  const int32_t learn = FLearnParameter.load(std::memory_order_acquire);
-  if (learn >= 0 && learn <= numParams() - 2) {
+  // The target is taken only if the editor has not chosen another meanwhile.
+  int32_t learn = FLearnParameter.load(std::memory_order_acquire);
+  if (learn >= 0 && learn <= numParams() - 2 &&
+      FLearnParameter.compare_exchange_strong(learn, -1, std::memory_order_acq_rel)) {
     ParameterProperties(learn).CC.store(controller, std::memory_order_relaxed);
-    FLearnParameter.store(-1, std::memory_order_release);
   }
 
   for (int32_t i = 0; i < numParams(); ++i) {

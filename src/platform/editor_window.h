@@ -27,6 +27,14 @@ constexpr uint32_t kAltKey = 1u << 2;
 constexpr uint32_t kLeftButton = 1u << 3;
 constexpr uint32_t kRightButton = 1u << 4;
 constexpr uint32_t kMiddleButton = 1u << 5;
+// The press is the second of a double click.
+constexpr uint32_t kDoubleClick = 1u << 6;
+
+// A point in screen or client pixels.
+struct TScreenPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
 
 // What a window asks of the editor that owns it. Every call arrives on the
 // editor thread, from inside the window's Idle or the system's message loop.
@@ -40,12 +48,21 @@ class TEditorWindowClient {
   virtual void WindowPoll() = 0;
   // One tick of the editor's timer.
   virtual void WindowTimer() = 0;
-  // Pointer input in client coordinates; wheel delta in 120ths of a notch.
+  // Pointer input in client coordinates, with the keys and buttons held as
+  // a class library reports them: a press's state holds the button just
+  // pressed, a release's no longer holds the button released. Moves arrive
+  // one by one, in order, also outside the window while a button is held.
   virtual void WindowMouseDown(TMouseButton, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
   virtual void WindowMouseMove(uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
   virtual void WindowMouseUp(TMouseButton, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
-  virtual void WindowMouseWheel(int32_t /*delta*/, uint32_t /*shift*/, int32_t /*x*/, int32_t /*y*/) {}
+  // One wheel message: delta in 120ths of a notch, the pointer in screen
+  // coordinates. Vertical wheels only.
+  virtual void WindowMouseWheel(int32_t /*delta*/, uint32_t /*shift*/, int32_t /*screenX*/, int32_t /*screenY*/) {}
+  // A double click of the left button: comes right before the press that
+  // completes it, which carries kDoubleClick.
   virtual void WindowDoubleClick() {}
+  // The window lost the pointer it held for a drag (another window took it).
+  virtual void WindowCaptureLost() {}
 
  protected:
   ~TEditorWindowClient() = default;
@@ -70,6 +87,21 @@ class TEditorWindow {
   virtual void SetTimerInterval(int32_t milliseconds) = 0;
   // The window's system handle (X11 Window id, HWND), 0 before Open.
   virtual uintptr_t NativeHandle() const = 0;
+
+  // --- The pointer -------------------------------------------------------------
+  // Hidden over our window (also while a drag holds the pointer outside it),
+  // or the default arrow.
+  virtual void SetPointerHidden(bool hidden) = 0;
+  virtual bool PointerHidden() const = 0;
+  // Where the pointer is now, in screen coordinates; false when unknown.
+  virtual bool GetCursorPos(TScreenPoint& screen) = 0;
+  // Moves the pointer to a screen position.
+  virtual void SetCursorPos(TScreenPoint screen) = 0;
+  virtual TScreenPoint ClientToScreen(TScreenPoint client) = 0;
+  virtual TScreenPoint ScreenToClient(TScreenPoint screen) = 0;
+  // The keyboard focus to our window, so the wheel and keys reach it where
+  // the system sends them to the focused window.
+  virtual void TakeFocus() = 0;
 };
 
 // The window of the OS this binary is built for, width x height pixels.

@@ -1,7 +1,7 @@
 // The system's font table and the temporary file a font is registered from.
 // Windows: the real font table (AddFontResourceA) and a temporary file made
-// by GetTempFileNameA. Linux: fontconfig's fonts of this process and a file
-// made by mkstemp. Every operation fails quietly: it answers false or does
+// by GetTempFileNameA. Linux: a file made by mkstemp; the editor draws from
+// the font's bytes, so no font table is touched there. Every operation fails quietly: it answers false or does
 // nothing, and never throws.
 //
 // Threads: the thread that loads or unloads the library.
@@ -24,7 +24,7 @@ bool FileExists(const std::string& path);
 bool DeleteFileAt(const std::string& path);
 
 // Adds the font file to the fonts on offer (Windows: to the whole system;
-// Linux: to this process's fontconfig configuration) and takes it out again.
+// Linux: nothing) and takes it out again.
 void AddFontFile(const std::string& path);
 void RemoveFontFile(const std::string& path);
 // Tells the other programs' windows that the font table changed (posted, not

@@ -1,5 +1,6 @@
-// Small services of the operating system the framework and the module use:
-// a high-resolution counter and the error message box.
+// Small services of the operating system the framework, the module and the
+// editor use: a high-resolution counter, the error message box and the
+// user's decimal separator.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ uint32_t HighResolutionCounter();
 // elsewhere. With KORVAST_ERRORS_TO_STDERR set (tests) it never opens a
 // dialog and writes "<caption>: <message>" to standard error.
 void ShowErrorMessage(const std::string& caption, const std::string& message);
+
+// The decimal separator of the user's regional settings, '.' or ',' (a
+// point when the setting is anything else or cannot be read). Never changes
+// the process's own locale. Any thread.
+char UserDecimalSeparator();
 
 }  // namespace korvast::platform

@@ -63,7 +63,11 @@ TEST_F(TDisplayFontTest, LoadWritesAndRegistersTheFontUnloadRemovesIt) {
     loadedPath = files[0].string();
     const std::vector<unsigned char> bytes = ReadBytes(files[0]);
     EXPECT_EQ(bytes, std::vector<unsigned char>(font.Data, font.Data + font.Size));
-    EXPECT_NE(FontFileRegistration(loadedPath), TRegistration::rgNotRegistered);
+    if (LoadRegistersTheFont()) {
+      EXPECT_NE(FontFileRegistration(loadedPath), TRegistration::rgNotRegistered);
+    } else {
+      EXPECT_EQ(FontFileRegistration(loadedPath), TRegistration::rgNotRegistered);
+    }
     plugin.Unload();
   }
   EXPECT_TRUE(FontFiles(FFolder).empty());

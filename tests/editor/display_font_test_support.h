@@ -16,5 +16,8 @@ void SetTemporaryFolder(const std::string& folder);
 // there a 0 answer leaves it unknown.
 enum class TRegistration { rgRegistered, rgNotRegistered, rgUnknown };
 TRegistration FontFileRegistration(const std::string& path);
+// Whether a load registers the file with the system's fonts: on Windows it
+// does; on Linux the editor draws from the font's bytes and registers nothing.
+bool LoadRegistersTheFont();
 
 }  // namespace korvast::testing

@@ -33,4 +33,6 @@ TRegistration FontFileRegistration(const std::string& path) {
   return TRegistration::rgNotRegistered;
 }
 
+bool LoadRegistersTheFont() { return false; }
+
 }  // namespace korvast::testing

@@ -23,4 +23,6 @@ TRegistration FontFileRegistration(const std::string& path) {
   return TRegistration::rgRegistered;
 }
 
+bool LoadRegistersTheFont() { return true; }
+
 }  // namespace korvast::testing

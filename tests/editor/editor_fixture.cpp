@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "gfx/png_image.h"
 #include "platform/resources.h"
@@ -11,8 +12,15 @@ namespace korvast::testing {
 
 namespace {
 
-vst2::TVstIntPtr KORVAST_VSTCALL HostCallback(vst2::TAEffect*, vst2::TVstInt32 opcode, vst2::TVstInt32,
-                                              vst2::TVstIntPtr, void*, float) {
+std::mutex gAutomationLock;
+std::vector<TAutomation> gAutomations;
+
+vst2::TVstIntPtr KORVAST_VSTCALL HostCallback(vst2::TAEffect*, vst2::TVstInt32 opcode, vst2::TVstInt32 index,
+                                              vst2::TVstIntPtr, void*, float opt) {
+  if (opcode == vst2::audioMasterAutomate) {
+    std::lock_guard<std::mutex> lock(gAutomationLock);
+    gAutomations.push_back(TAutomation{index, opt});
+  }
   return opcode == vst2::audioMasterVersion ? 2400 : 0;
 }
 
@@ -34,6 +42,16 @@ void TEditorTest::SetUp() {
   setenv("KORVAST_CONFIG_DIR", folder.string().c_str(), 1);
 #endif
   TKorvastDataModule::SetEditorFactory(&HeadlessEditorFactory);
+}
+
+std::vector<TAutomation> TEditorTest::Automations() {
+  std::lock_guard<std::mutex> lock(gAutomationLock);
+  return gAutomations;
+}
+
+void TEditorTest::ClearAutomations() {
+  std::lock_guard<std::mutex> lock(gAutomationLock);
+  gAutomations.clear();
 }
 
 void TEditorTest::TearDown() {

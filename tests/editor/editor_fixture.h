@@ -18,6 +18,12 @@ extern "C" korvast::vst2::TAEffect* KORVAST_VSTCALL VSTPluginMain(korvast::vst2:
 
 namespace korvast::testing {
 
+// An automation report the plug-in sent: parameter index and host value.
+struct TAutomation {
+  int32_t Index;
+  float Value;
+};
+
 class TEditorTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -37,6 +43,9 @@ class TEditorTest : public ::testing::Test {
   static platform::THeadlessEditorWindow& Window(TFmKorvast& form) { return *form.Headless(); }
   // The screen as a bitmap.
   static TBitmap32 Screen(TFmKorvast& form);
+  // The automation reports of every effect so far, oldest first.
+  static std::vector<TAutomation> Automations();
+  static void ClearAutomations();
 
   std::vector<vst2::TAEffect*> FEffects;
 };

@@ -126,6 +126,22 @@ TEST(EditorHostTest, WindowShowsTheHeadlessRender) {
   EXPECT_EQ(window->ChildCount(), 0);
 }
 
+// Hosts that idle late (Audacity's first idle comes 100 ms after the open)
+// must not show an empty rectangle until then.
+TEST(EditorHostTest, OpenShowsThePictureBeforeTheFirstIdle) {
+  REQUIRE_DISPLAY();
+  std::unique_ptr<TPluginHost> plugin = LoadPlugin();
+  ASSERT_NE(plugin, nullptr);
+  std::unique_ptr<host::THostWindow> window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(plugin->EditOpen(window->ParentHandle()), 1);
+  window->PumpEvents();  // the host's own events only: no effEditIdle
+  TPicture shown;
+  ASSERT_TRUE(window->CaptureChild(shown));
+  EXPECT_EQ(Mismatches(shown, HeadlessRender(-1)), 0);
+  plugin->EditClose();
+}
+
 TEST(EditorHostTest, TwoInstancesWithEditorsOpenAtOnce) {
   REQUIRE_DISPLAY();
   std::unique_ptr<TPluginHost> first = LoadPlugin();

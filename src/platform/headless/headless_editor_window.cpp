@@ -1,5 +1,5 @@
 // The headless editor window: repaints copy the editor's picture into a pixel
-// array; ticks run when the caller says so.
+// array; ticks and input arrive when the caller says so.
 #include "platform/headless/headless_editor_window.h"
 
 #include <algorithm>
@@ -15,6 +15,11 @@ THeadlessEditorWindow::THeadlessEditorWindow(TEditorWindowClient& client, int32_
 bool THeadlessEditorWindow::Open(void*, intptr_t) {
   FOpen = true;
   return true;
+}
+
+void THeadlessEditorWindow::SetTimerInterval(int32_t milliseconds) {
+  FIntervalMs = milliseconds;
+  ++FTimerRestarts;
 }
 
 bool THeadlessEditorWindow::Flush() {
@@ -35,6 +40,65 @@ bool THeadlessEditorWindow::Flush() {
 void THeadlessEditorWindow::Idle() {
   FClient.WindowPoll();
   Flush();
+}
+
+bool THeadlessEditorWindow::GetCursorPos(TScreenPoint& screen) {
+  screen = FPointer;
+  return true;
+}
+
+void THeadlessEditorWindow::SetCursorPos(TScreenPoint screen) {
+  FPointer = screen;
+  ++FCursorMoves;
+}
+
+TScreenPoint THeadlessEditorWindow::ClientToScreen(TScreenPoint client) {
+  return TScreenPoint{client.X + kScreenOrigin.X, client.Y + kScreenOrigin.Y};
+}
+
+TScreenPoint THeadlessEditorWindow::ScreenToClient(TScreenPoint screen) {
+  return TScreenPoint{screen.X - kScreenOrigin.X, screen.Y - kScreenOrigin.Y};
+}
+
+uint32_t THeadlessEditorWindow::HeldBit(TMouseButton button) {
+  switch (button) {
+    case TMouseButton::mbLeft:
+      return kLeftButton;
+    case TMouseButton::mbRight:
+      return kRightButton;
+    case TMouseButton::mbMiddle:
+      return kMiddleButton;
+  }
+  return 0;
+}
+
+void THeadlessEditorWindow::Press(TMouseButton button, int32_t x, int32_t y, uint32_t keys) {
+  FPointer = ClientToScreen({x, y});
+  FButtons |= HeldBit(button);
+  FClient.WindowMouseDown(button, keys | FButtons, x, y);
+}
+
+void THeadlessEditorWindow::DoublePress(int32_t x, int32_t y, uint32_t keys) {
+  FPointer = ClientToScreen({x, y});
+  FButtons |= kLeftButton;
+  FClient.WindowDoubleClick();
+  FClient.WindowMouseDown(TMouseButton::mbLeft, keys | FButtons | kDoubleClick, x, y);
+}
+
+void THeadlessEditorWindow::Move(int32_t x, int32_t y, uint32_t keys) {
+  FPointer = ClientToScreen({x, y});
+  FClient.WindowMouseMove(keys | FButtons, x, y);
+}
+
+void THeadlessEditorWindow::Release(TMouseButton button, int32_t x, int32_t y, uint32_t keys) {
+  FPointer = ClientToScreen({x, y});
+  FButtons &= ~HeldBit(button);
+  FClient.WindowMouseUp(button, keys | FButtons, x, y);
+}
+
+void THeadlessEditorWindow::Wheel(int32_t delta, int32_t x, int32_t y, uint32_t keys) {
+  FPointer = ClientToScreen({x, y});
+  FClient.WindowMouseWheel(delta, keys | FButtons, FPointer.X, FPointer.Y);
 }
 
 void THeadlessEditorWindow::RunTicks(int32_t count) {

@@ -1,7 +1,10 @@
 // THeadlessEditorWindow: an editor window without a window system. Its
 // "screen" is a pixel copy that receives the editor's picture at every
-// repaint; its timer advances only when told to. Used by the editor tests,
-// the benchmark and the screenshot hook of korvast-host.
+// repaint; its timer advances only when told to; pointer input is injected
+// and reported to the editor as a window system would (buttons held, the
+// double-click order), on a pretend screen where the window's client area
+// starts at ScreenOrigin. Used by the editor tests, the benchmark and the
+// screenshot hook of korvast-host.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,8 @@ namespace korvast::platform {
 // Every method: the editor thread (the one thread of a test).
 class THeadlessEditorWindow final : public TEditorWindow {
  public:
+  static constexpr TScreenPoint kScreenOrigin{300, 200};
+
   THeadlessEditorWindow(TEditorWindowClient& client, int32_t width, int32_t height);
 
   // Opens whatever the parent: there is nothing to place it in.
@@ -22,8 +27,34 @@ class THeadlessEditorWindow final : public TEditorWindow {
   // Takes the handed-over requests and carries out a pending repaint; the
   // timer does not move.
   void Idle() override;
-  void SetTimerInterval(int32_t milliseconds) override { FIntervalMs = milliseconds; }
+  void SetTimerInterval(int32_t milliseconds) override;
   uintptr_t NativeHandle() const override { return 0; }
+
+  void SetPointerHidden(bool hidden) override { FPointerHidden = hidden; }
+  bool PointerHidden() const override { return FPointerHidden; }
+  bool GetCursorPos(TScreenPoint& screen) override;
+  void SetCursorPos(TScreenPoint screen) override;
+  TScreenPoint ClientToScreen(TScreenPoint client) override;
+  TScreenPoint ScreenToClient(TScreenPoint screen) override;
+  void TakeFocus() override { ++FFocusTaken; }
+
+  // --- Injected input, in client coordinates --------------------------------
+  // keys: kShiftKey, kCtrlKey and kAltKey; the buttons held are tracked here.
+  void Press(TMouseButton button, int32_t x, int32_t y, uint32_t keys = 0);
+  // The second press of a double click: the double-click event, then the
+  // press marked kDoubleClick.
+  void DoublePress(int32_t x, int32_t y, uint32_t keys = 0);
+  void Move(int32_t x, int32_t y, uint32_t keys = 0);
+  void Release(TMouseButton button, int32_t x, int32_t y, uint32_t keys = 0);
+  // A wheel message with the pointer at (x, y).
+  void Wheel(int32_t delta, int32_t x, int32_t y, uint32_t keys = 0);
+  void LoseCapture() { FClient.WindowCaptureLost(); }
+  // Moves the pointer without telling the editor (as if it had not moved yet).
+  void PlacePointer(int32_t x, int32_t y) { FPointer = ClientToScreen({x, y}); }
+  TScreenPoint PointerClient() { return ScreenToClient(FPointer); }
+  int32_t CursorMoves() const { return FCursorMoves; }
+  int32_t FocusTaken() const { return FFocusTaken; }
+  uint32_t ButtonsHeld() const { return FButtons; }
 
   // Runs count timer ticks as a window system would: before each, the
   // handed-over requests and a pending repaint; after each, its repaint.
@@ -38,21 +69,30 @@ class THeadlessEditorWindow final : public TEditorWindow {
   // Repaints so far (each one asked the editor for its picture).
   int32_t RepaintCount() const { return FRepaints; }
   int32_t TimerInterval() const { return FIntervalMs; }
+  // Timer interval changes so far (each restarts the count).
+  int32_t TimerRestarts() const { return FTimerRestarts; }
   int32_t TicksRun() const { return FTicks; }
   bool IsOpen() const { return FOpen; }
 
  private:
   // The window system's repaint: only when something asked for one.
   bool Flush();
+  static uint32_t HeldBit(TMouseButton button);
 
   TEditorWindowClient& FClient;
   int32_t FWidth;
   int32_t FHeight;
   int32_t FIntervalMs = 0;
+  int32_t FTimerRestarts = 0;
   int32_t FRepaints = 0;
   int32_t FTicks = 0;
   bool FInvalid = false;
   bool FOpen = false;
+  bool FPointerHidden = false;
+  uint32_t FButtons = 0;
+  TScreenPoint FPointer{kScreenOrigin.X, kScreenOrigin.Y};
+  int32_t FCursorMoves = 0;
+  int32_t FFocusTaken = 0;
   std::vector<uint32_t> FScreen;
 };
 

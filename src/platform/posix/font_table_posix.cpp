@@ -1,9 +1,8 @@
-// The font table on Linux: fontconfig's application fonts of this process,
-// and temporary files from mkstemp.
+// The font table on Linux: temporary files from mkstemp; no system font
+// table is touched.
 #include "platform/font_table.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,37 +41,12 @@ bool FileExists(const std::string& path) {
 
 bool DeleteFileAt(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
 
-void AddFontFile(const std::string& path) {
-  if (path.empty()) return;
-  FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
-}
-
-// fontconfig can only forget all application fonts at once; the others (the
-// host's, another plug-in's) are added back so only ours is gone.
-void RemoveFontFile(const std::string& path) {
-  if (path.empty()) return;
-  FcConfig* config = FcConfigGetCurrent();
-  if (config == nullptr) return;
-  FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
-  if (fonts == nullptr) return;
-  std::vector<std::string> others;
-  bool ours = false;
-  for (int i = 0; i < fonts->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
-    const std::string name(reinterpret_cast<const char*>(file));
-    if (name == path) {
-      ours = true;
-    } else if (others.empty() || others.back() != name) {  // a file with several faces is listed once per face
-      others.push_back(name);
-    }
-  }
-  if (!ours) return;
-  FcConfigAppFontClear(config);
-  for (const std::string& other : others) {
-    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(other.c_str()));
-  }
-}
+// The editor draws its texts from the font resource's own bytes and never
+// asks fontconfig for the face; and fontconfig can only forget all of a
+// process's application fonts at once, the host's and other plug-ins'
+// with ours. So the host's fontconfig state is left alone.
+void AddFontFile(const std::string&) {}
+void RemoveFontFile(const std::string&) {}
 
 void BroadcastFontChange() {}
 

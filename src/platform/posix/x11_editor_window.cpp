@@ -1,7 +1,11 @@
 // The editor window on Linux: an X11 child of the host's window on a Display
 // connection of our own, pumped from the host's idle calls on the editor
-// thread. The timer is kept from the monotonic clock, so each idle runs the
-// ticks that have fallen due whatever rate the host idles at.
+// thread. Each idle runs every queued event in order, then the timer ticks
+// that fell due by the monotonic clock, then one repaint, so drags and
+// animations come out the same whatever rate the host idles at.
+//
+// Every request that can fail (the window may vanish under us when the host
+// destroys its own first) is made under a TX11ErrorTrap.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,9 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "platform/editor_window.h"
+#include "platform/posix/x11_error_trap.h"
+#include "platform/posix/x11_pixels.h"
 
 namespace korvast::platform {
 
@@ -23,100 +28,44 @@ using TClock = std::chrono::steady_clock;
 // replay the whole gap: past this many ticks the count starts afresh. Ticks
 // at rest do nothing, so catching up this far costs next to nothing.
 constexpr int32_t kMaxCatchUpTicks = 1000;
-// Two presses of the left button this close in time and place are a double click.
+// Two presses of the left button this close in time and place are a double
+// click (the usual desktop settings: 500 ms, a 4 x 4 pixel square).
 constexpr Time kDoubleClickMs = 500;
-constexpr int32_t kDoubleClickPixels = 4;
+constexpr int32_t kDoubleClickPixels = 2;
 constexpr int32_t kWheelNotch = 120;
+constexpr unsigned int kWheelUp = Button4;
+constexpr unsigned int kWheelDown = Button5;
 
-// Xlib has one error handler per process, and its default one ends the
-// process. While our code makes X requests, TErrorTrap puts a handler in
-// place that keeps errors on our own connection (a bogus parent, a host that
-// destroyed its window before closing the editor) and hands every other
-// connection's errors to the handler that was there before.
-class TErrorTrap {
- public:
-  explicit TErrorTrap(Display* display) : FDisplay(display), FOuter(tActive) {
-    tActive = this;
-    FPrevious = XSetErrorHandler(&Handler);
-  }
-  ~TErrorTrap() {
-    // Errors of the requests made under the trap must arrive while it is
-    // still in place; with none made since the last sync there is nothing
-    // to wait for (an idle at rest costs no round trip).
-    if (FRequestsMade) XSync(FDisplay, False);
-    XSetErrorHandler(FPrevious);
-    tActive = FOuter;
-  }
-  TErrorTrap(const TErrorTrap&) = delete;
-  TErrorTrap& operator=(const TErrorTrap&) = delete;
-
-  // Sends everything and tells whether any request of ours failed so far.
-  bool Failed() {
-    XSync(FDisplay, False);
-    FRequestsMade = false;
-    return FFailed;
-  }
-  // Requests that may fail later were made (every trap starts so).
-  void RequestsMade() { FRequestsMade = true; }
-  void NoRequestsMade() { FRequestsMade = false; }
-
- private:
-  static int Handler(Display* display, XErrorEvent* error) {
-    TErrorTrap* trap = tActive;
-    if (trap != nullptr && display == trap->FDisplay) {
-      trap->FFailed = true;
-      return 0;
-    }
-    if (trap != nullptr && trap->FPrevious != nullptr) return trap->FPrevious(display, error);
-    return 0;
-  }
-
-  static thread_local TErrorTrap* tActive;
-  Display* FDisplay;
-  TErrorTrap* FOuter;
-  XErrorHandler FPrevious = nullptr;
-  bool FFailed = false;
-  bool FRequestsMade = true;
+struct TModifierBit {
+  unsigned int X;
+  uint32_t Ours;
 };
-
-thread_local TErrorTrap* TErrorTrap::tActive = nullptr;
+constexpr TModifierBit kModifierBits[] = {{ShiftMask, kShiftKey},     {ControlMask, kCtrlKey},
+                                          {Mod1Mask, kAltKey},        {Button1Mask, kLeftButton},
+                                          {Button3Mask, kRightButton}, {Button2Mask, kMiddleButton}};
 
 uint32_t ShiftFromState(unsigned int state) {
-  struct TBit {
-    unsigned int X;
-    uint32_t Ours;
-  };
-  static constexpr TBit kBits[] = {{ShiftMask, kShiftKey},   {ControlMask, kCtrlKey},      {Mod1Mask, kAltKey},
-                                   {Button1Mask, kLeftButton}, {Button3Mask, kRightButton}, {Button2Mask, kMiddleButton}};
   uint32_t shift = 0;
-  for (const TBit& bit : kBits) shift |= (state & bit.X) ? bit.Ours : 0;
+  for (const TModifierBit& bit : kModifierBits) shift |= (state & bit.X) ? bit.Ours : 0;
   return shift;
 }
 
-// Where a channel of a visual's pixel lies: the mask's lowest bit and width.
-struct TChannelShift {
-  int Shift = 0;
-  int Bits = 0;
+// X reports the state from before the event; a class library reports the
+// press with its button held and the release without it.
+struct TButtonOfX {
+  unsigned int X;
+  TMouseButton Button;
+  uint32_t Held;
 };
+constexpr TButtonOfX kButtons[] = {{Button1, TMouseButton::mbLeft, kLeftButton},
+                                   {Button2, TMouseButton::mbMiddle, kMiddleButton},
+                                   {Button3, TMouseButton::mbRight, kRightButton}};
 
-TChannelShift ShiftOfMask(unsigned long mask) {
-  TChannelShift channel;
-  if (mask == 0) return channel;
-  while ((mask & 1) == 0) {
-    mask >>= 1;
-    ++channel.Shift;
+const TButtonOfX* ButtonOf(unsigned int xButton) {
+  for (const TButtonOfX& button : kButtons) {
+    if (button.X == xButton) return &button;
   }
-  while ((mask & 1) != 0) {
-    mask >>= 1;
-    ++channel.Bits;
-  }
-  return channel;
-}
-
-unsigned long PackChannel(uint32_t value8, const TChannelShift& channel) {
-  if (channel.Bits == 0) return 0;
-  const unsigned long value = channel.Bits >= 8 ? (value8 << (channel.Bits - 8)) : (value8 >> (8 - channel.Bits));
-  return value << channel.Shift;
+  return nullptr;
 }
 
 // Our own connection. A server can drop a connection while it sets it up
@@ -145,53 +94,13 @@ class TX11EditorWindow final : public TEditorWindow {
     if (parent == 0 || FWidth <= 0 || FHeight <= 0) return false;
     FDisplay = OpenOwnDisplay();
     if (FDisplay == nullptr) return false;
-    bool ok = false;
-    {
-      TErrorTrap trap(FDisplay);
-      XWindowAttributes parentAttributes{};
-      if (XGetWindowAttributes(FDisplay, parent, &parentAttributes) != 0 && !trap.Failed()) {
-        const int screen = DefaultScreen(FDisplay);
-        FVisual = DefaultVisual(FDisplay, screen);
-        FDepth = DefaultDepth(FDisplay, screen);
-        XSetWindowAttributes attributes{};
-        attributes.colormap = DefaultColormap(FDisplay, screen);
-        attributes.border_pixel = 0;
-        attributes.background_pixmap = None;  // no server-side clearing: we always draw the whole window
-        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                                PointerMotionMask;
-        FWindow = XCreateWindow(FDisplay, parent, 0, 0, unsigned(FWidth), unsigned(FHeight), 0, FDepth,
-                                InputOutput, FVisual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
-                                &attributes);
-        if (FWindow != 0) {
-          FGc = XCreateGC(FDisplay, FWindow, 0, nullptr);
-          XMapWindow(FDisplay, FWindow);
-        }
-        ok = FWindow != 0 && FGc != nullptr && !trap.Failed();
-      }
-    }
-    if (!ok) {
+    if (!CreateWindowIn(parent) || !FPixels.Prepare(FDisplay, FVisual, FDepth, FWidth, FHeight)) {
       Close();
       return false;
-    }
-    FImage = XCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, 0, nullptr, unsigned(FWidth),
-                          unsigned(FHeight), 32, 0);
-    if (FImage == nullptr) {
-      Close();
-      return false;
-    }
-    // Our pixels are 0xAARRGGBB words: in memory blue, green, red, alpha.
-    FImage->byte_order = LSBFirst;
-    FDirect = FImage->bits_per_pixel == 32 && FVisual->red_mask == 0xFF0000 && FVisual->green_mask == 0xFF00 &&
-              FVisual->blue_mask == 0xFF;
-    if (!FDirect) {
-      FImage->data = static_cast<char*>(std::calloc(size_t(FImage->bytes_per_line), size_t(FHeight)));
-      FOwnsImageData = FImage->data != nullptr;
-      if (!FOwnsImageData) {
-        Close();
-        return false;
-      }
     }
     FNextTick = TClock::now() + std::chrono::milliseconds(FIntervalMs);
+    // Hosts that idle late would show an empty rectangle until then.
+    Repaint();
     return true;
   }
 
@@ -199,18 +108,10 @@ class TX11EditorWindow final : public TEditorWindow {
 
   void Idle() override {
     if (FDisplay == nullptr) return;
-    TErrorTrap trap(FDisplay);
-    trap.NoRequestsMade();  // the last idle synced
     FClient.WindowPoll();
     PumpEvents();
-    Flush();
     RunDueTicks();
-    // Our window can vanish under us when the host destroys its own first;
-    // from then on nothing more is drawn.
-    if (FRequestsSent) {
-      FRequestsSent = false;
-      if (trap.Failed()) FBroken = true;
-    }
+    Repaint();
   }
 
   void SetTimerInterval(int32_t milliseconds) override {
@@ -220,23 +121,119 @@ class TX11EditorWindow final : public TEditorWindow {
 
   uintptr_t NativeHandle() const override { return FWindow; }
 
+  void SetPointerHidden(bool hidden) override {
+    if (hidden == FPointerHidden) return;
+    FPointerHidden = hidden;
+    if (!Usable()) return;
+    TX11ErrorTrap trap(FDisplay);
+    if (hidden) {
+      XDefineCursor(FDisplay, FWindow, BlankCursor());
+    } else {
+      XUndefineCursor(FDisplay, FWindow);
+    }
+  }
+
+  bool PointerHidden() const override { return FPointerHidden; }
+
+  bool GetCursorPos(TScreenPoint& screen) override {
+    if (!Usable()) return false;
+    TX11ErrorTrap trap(FDisplay);
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int state = 0;
+    // The root coordinates come back even when the pointer is on another screen.
+    XQueryPointer(FDisplay, FWindow, &root, &child, &rootX, &rootY, &x, &y, &state);
+    if (trap.Failed() || root == 0) return false;
+    screen = TScreenPoint{rootX, rootY};
+    return true;
+  }
+
+  void SetCursorPos(TScreenPoint screen) override {
+    if (!Usable()) return;
+    TX11ErrorTrap trap(FDisplay);
+    XWarpPointer(FDisplay, None, DefaultRootWindow(FDisplay), 0, 0, 0, 0, screen.X, screen.Y);
+  }
+
+  TScreenPoint ClientToScreen(TScreenPoint client) override {
+    return Translate(FWindow, DefaultRootWindowOrZero(), client);
+  }
+
+  TScreenPoint ScreenToClient(TScreenPoint screen) override {
+    return Translate(DefaultRootWindowOrZero(), FWindow, screen);
+  }
+
+  // The wheel reaches the window under the pointer whatever has the focus,
+  // and the host's keyboard shortcuts should keep working after a click on a
+  // knob, so a press takes no focus here.
+  void TakeFocus() override {}
+
  private:
+  bool Usable() const { return FDisplay != nullptr && FWindow != 0 && !FBroken; }
+
+  Window DefaultRootWindowOrZero() const { return FDisplay != nullptr ? DefaultRootWindow(FDisplay) : 0; }
+
+  bool CreateWindowIn(Window parent) {
+    TX11ErrorTrap trap(FDisplay);
+    XWindowAttributes parentAttributes{};
+    if (XGetWindowAttributes(FDisplay, parent, &parentAttributes) == 0 || trap.Failed()) return false;
+    const int screen = DefaultScreen(FDisplay);
+    FVisual = DefaultVisual(FDisplay, screen);
+    FDepth = DefaultDepth(FDisplay, screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = DefaultColormap(FDisplay, screen);
+    attributes.border_pixel = 0;
+    attributes.background_pixmap = None;  // no server-side clearing: we always draw the whole window
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | LeaveWindowMask;
+    FWindow = XCreateWindow(FDisplay, parent, 0, 0, unsigned(FWidth), unsigned(FHeight), 0, FDepth, InputOutput,
+                            FVisual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+    if (FWindow == 0) return false;
+    FGc = XCreateGC(FDisplay, FWindow, 0, nullptr);
+    XMapWindow(FDisplay, FWindow);
+    return FGc != nullptr && !trap.Failed();
+  }
+
   void Close() {
     if (FDisplay == nullptr) return;
     {
-      TErrorTrap trap(FDisplay);
-      if (FImage != nullptr) {
-        if (!FOwnsImageData) FImage->data = nullptr;  // our pixels are the editor's, not Xlib's
-        XDestroyImage(FImage);
-        FImage = nullptr;
-      }
+      TX11ErrorTrap trap(FDisplay);
+      FPixels.Release();
+      if (FBlankCursor != 0) XFreeCursor(FDisplay, FBlankCursor);
       if (FGc != nullptr) XFreeGC(FDisplay, FGc);
       if (FWindow != 0) XDestroyWindow(FDisplay, FWindow);
     }
+    FBlankCursor = 0;
     FGc = nullptr;
     FWindow = 0;
     XCloseDisplay(FDisplay);
     FDisplay = nullptr;
+  }
+
+  // An invisible cursor: a 1 x 1 bitmap with nothing set in its mask.
+  Cursor BlankCursor() {
+    if (FBlankCursor != 0) return FBlankCursor;
+    const char empty[1] = {0};
+    const Pixmap bitmap = XCreateBitmapFromData(FDisplay, FWindow, empty, 1, 1);
+    XColor black{};
+    FBlankCursor = XCreatePixmapCursor(FDisplay, bitmap, bitmap, &black, &black, 0, 0);
+    XFreePixmap(FDisplay, bitmap);
+    return FBlankCursor;
+  }
+
+  TScreenPoint Translate(Window from, Window to, TScreenPoint point) {
+    if (!Usable() || from == 0 || to == 0) return point;
+    TX11ErrorTrap trap(FDisplay);
+    int x = point.X;
+    int y = point.Y;
+    Window child = 0;
+    if (XTranslateCoordinates(FDisplay, from, to, point.X, point.Y, &x, &y, &child) == False || trap.Failed()) {
+      return point;
+    }
+    return TScreenPoint{x, y};
   }
 
   void PumpEvents() {
@@ -260,53 +257,50 @@ class TX11EditorWindow final : public TEditorWindow {
         case MotionNotify:
           FClient.WindowMouseMove(ShiftFromState(event.xmotion.state), event.xmotion.x, event.xmotion.y);
           break;
+        case LeaveNotify:
+          // Another client grabbed the pointer while a button of ours was down.
+          if (event.xcrossing.mode == NotifyGrab && (event.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask))) {
+            FClient.WindowCaptureLost();
+          }
+          break;
         default:
           break;
       }
     }
   }
 
-  static bool ButtonOf(unsigned int xButton, TMouseButton& button) {
-    switch (xButton) {
-      case Button1:
-        button = TMouseButton::mbLeft;
-        return true;
-      case Button2:
-        button = TMouseButton::mbMiddle;
-        return true;
-      case Button3:
-        button = TMouseButton::mbRight;
-        return true;
-      default:
-        return false;
-    }
-  }
-
   void Press(const XButtonEvent& press) {
     const uint32_t shift = ShiftFromState(press.state);
-    if (press.button == Button4 || press.button == Button5) {
-      FClient.WindowMouseWheel(press.button == Button4 ? kWheelNotch : -kWheelNotch, shift, press.x, press.y);
+    if (press.button == kWheelUp || press.button == kWheelDown) {
+      FClient.WindowMouseWheel(press.button == kWheelUp ? kWheelNotch : -kWheelNotch, shift, press.x_root,
+                               press.y_root);
       return;
     }
-    TMouseButton button;
-    if (!ButtonOf(press.button, button)) return;
-    FClient.WindowMouseDown(button, shift, press.x, press.y);
-    if (button != TMouseButton::mbLeft) return;
-    const bool doubleClick = FLastPressTime != 0 && press.time - FLastPressTime <= kDoubleClickMs &&
-                             std::abs(press.x - FLastPressX) <= kDoubleClickPixels &&
-                             std::abs(press.y - FLastPressY) <= kDoubleClickPixels;
-    FLastPressTime = doubleClick ? 0 : press.time;
-    FLastPressX = press.x;
-    FLastPressY = press.y;
+    const TButtonOfX* button = ButtonOf(press.button);
+    if (button == nullptr) return;  // horizontal wheels and extra buttons
+    bool doubleClick = false;
+    if (button->Button == TMouseButton::mbLeft) {
+      doubleClick = FLastPressTime != 0 && press.time - FLastPressTime <= kDoubleClickMs &&
+                    std::abs(press.x - FLastPressX) <= kDoubleClickPixels &&
+                    std::abs(press.y - FLastPressY) <= kDoubleClickPixels;
+      // A third press starts over rather than making a second double click.
+      FLastPressTime = doubleClick ? 0 : press.time;
+      FLastPressX = press.x;
+      FLastPressY = press.y;
+    } else {
+      FLastPressTime = 0;
+    }
     if (doubleClick) FClient.WindowDoubleClick();
+    FClient.WindowMouseDown(button->Button, shift | button->Held | (doubleClick ? kDoubleClick : 0), press.x, press.y);
   }
 
   void Release(const XButtonEvent& release) {
-    TMouseButton button;
-    if (!ButtonOf(release.button, button)) return;
-    FClient.WindowMouseUp(button, ShiftFromState(release.state), release.x, release.y);
+    const TButtonOfX* button = ButtonOf(release.button);
+    if (button == nullptr) return;
+    FClient.WindowMouseUp(button->Button, ShiftFromState(release.state) & ~button->Held, release.x, release.y);
   }
 
+  // The ticks that fell due, in order; their repaint comes after them.
   void RunDueTicks() {
     const TClock::time_point now = TClock::now();
     const auto interval = std::chrono::milliseconds(FIntervalMs);
@@ -315,48 +309,23 @@ class TX11EditorWindow final : public TEditorWindow {
         FNextTick = now + interval;
         break;
       }
-      // The order of a message loop: requests and their repaint, the tick,
-      // the tick's repaint. Every tick that asks for a paint gets its own.
       FClient.WindowPoll();
-      Flush();
       FClient.WindowTimer();
-      Flush();
       FNextTick += interval;
     }
   }
 
   // A requested repaint runs the editor's paint; an uncovered window gets
   // the kept picture again.
-  void Flush() {
+  void Repaint() {
     if (!FInvalid && !FExposed) return;
     FInvalid = false;
     FExposed = false;
     const TPixelView picture = FClient.WindowPixels();
-    if (FBroken || picture.Bits == nullptr || picture.Width != FWidth || picture.Height != FHeight) return;
-    if (FDirect) {
-      FImage->data = reinterpret_cast<char*>(const_cast<uint32_t*>(picture.Bits));
-    } else {
-      Convert(picture);
-    }
-    XPutImage(FDisplay, FWindow, FGc, FImage, 0, 0, 0, 0, unsigned(FWidth), unsigned(FHeight));
-    FRequestsSent = true;
-    if (FDirect) FImage->data = nullptr;
-  }
-
-  // A visual other than 8-bit red, green and blue in a 32-bit word.
-  void Convert(const TPixelView& picture) {
-    const TChannelShift red = ShiftOfMask(FVisual->red_mask);
-    const TChannelShift green = ShiftOfMask(FVisual->green_mask);
-    const TChannelShift blue = ShiftOfMask(FVisual->blue_mask);
-    for (int32_t y = 0; y < FHeight; ++y) {
-      const uint32_t* row = picture.Bits + size_t(y) * size_t(FWidth);
-      for (int32_t x = 0; x < FWidth; ++x) {
-        const uint32_t c = row[x];
-        XPutPixel(FImage, x, y,
-                  PackChannel((c >> 16) & 0xFF, red) | PackChannel((c >> 8) & 0xFF, green) |
-                      PackChannel(c & 0xFF, blue));
-      }
-    }
+    if (!Usable() || picture.Bits == nullptr || picture.Width != FWidth || picture.Height != FHeight) return;
+    TX11ErrorTrap trap(FDisplay);
+    FPixels.Put(FDisplay, FWindow, FGc, picture);
+    if (trap.Failed()) FBroken = true;
   }
 
   TEditorWindowClient& FClient;
@@ -368,13 +337,12 @@ class TX11EditorWindow final : public TEditorWindow {
   Visual* FVisual = nullptr;
   int FDepth = 0;
   GC FGc = nullptr;
-  XImage* FImage = nullptr;
-  bool FDirect = false;
-  bool FOwnsImageData = false;
+  TX11Pixels FPixels;
+  Cursor FBlankCursor = 0;
+  bool FPointerHidden = false;
   bool FInvalid = true;
   bool FExposed = false;
   bool FBroken = false;
-  bool FRequestsSent = false;  // by every X request an idle makes; the idle then syncs
   TClock::time_point FNextTick{};
   Time FLastPressTime = 0;
   int FLastPressX = 0;

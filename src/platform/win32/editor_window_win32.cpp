@@ -44,6 +44,8 @@ class TWin32EditorWindow final : public TEditorWindow {
 
   ~TWin32EditorWindow() override {
     if (FWindow == nullptr) return;
+    SetPointerHidden(false);
+    if (GetCapture() == FWindow) ReleaseCapture();
     SetWindowLongPtrA(FWindow, GWLP_USERDATA, 0);
     KillTimer(FWindow, kTimerId);
     if (IsWindow(FWindow)) DestroyWindow(FWindow);
@@ -92,7 +94,69 @@ class TWin32EditorWindow final : public TEditorWindow {
 
   uintptr_t NativeHandle() const override { return reinterpret_cast<uintptr_t>(FWindow); }
 
+  void SetPointerHidden(bool hidden) override {
+    if (hidden == FPointerHidden) return;
+    FPointerHidden = hidden;
+    // WM_SETCURSOR keeps it so from now on; this covers the pointer's
+    // present place, which may lie outside the window during a drag.
+    if (FWindow != nullptr && (hidden || PointerOverOrCaptured())) {
+      SetCursor(hidden ? nullptr : LoadCursor(nullptr, IDC_ARROW));
+    }
+  }
+
+  bool PointerHidden() const override { return FPointerHidden; }
+
+  bool GetCursorPos(TScreenPoint& screen) override {
+    POINT point{};
+    if (!::GetCursorPos(&point)) return false;
+    screen = TScreenPoint{point.x, point.y};
+    return true;
+  }
+
+  void SetCursorPos(TScreenPoint screen) override { ::SetCursorPos(screen.X, screen.Y); }
+
+  TScreenPoint ClientToScreen(TScreenPoint client) override {
+    POINT point{client.X, client.Y};
+    if (FWindow != nullptr) ::ClientToScreen(FWindow, &point);
+    return TScreenPoint{point.x, point.y};
+  }
+
+  TScreenPoint ScreenToClient(TScreenPoint screen) override {
+    POINT point{screen.X, screen.Y};
+    if (FWindow != nullptr) ::ScreenToClient(FWindow, &point);
+    return TScreenPoint{point.x, point.y};
+  }
+
+  // Windows sends the wheel to the focused window.
+  void TakeFocus() override {
+    if (FWindow != nullptr) SetFocus(FWindow);
+  }
+
  private:
+  bool PointerOverOrCaptured() const {
+    if (GetCapture() == FWindow) return true;
+    POINT point{};
+    return ::GetCursorPos(&point) && WindowFromPoint(point) == FWindow;
+  }
+
+  // A press holds the pointer for the drag that may follow, so moves keep
+  // coming when it leaves the window; the release of the last button gives
+  // it back.
+  void Pressed(TMouseButton button, WPARAM keys, LPARAM lParam, uint32_t extra = 0) {
+    SetCapture(FWindow);
+    FClient.WindowMouseDown(button, ShiftFromKeys(keys) | extra, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  }
+
+  void Released(TMouseButton button, WPARAM keys, LPARAM lParam) {
+    const uint32_t shift = ShiftFromKeys(keys);
+    if ((shift & (kLeftButton | kRightButton | kMiddleButton)) == 0 && GetCapture() == FWindow) {
+      FReleasingCapture = true;
+      ReleaseCapture();
+      FReleasingCapture = false;
+    }
+    FClient.WindowMouseUp(button, shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  }
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -142,38 +206,51 @@ class TWin32EditorWindow final : public TEditorWindow {
         if (FInvalid) UpdateWindow(window);
         FClient.WindowTimer();
         return 0;
+      case WM_SETCURSOR:
+        if (FPointerHidden && LOWORD(lParam) == HTCLIENT) {
+          SetCursor(nullptr);
+          return TRUE;
+        }
+        break;
       case WM_LBUTTONDOWN:
-        FClient.WindowMouseDown(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        Pressed(TMouseButton::mbLeft, wParam, lParam);
         return 0;
       case WM_RBUTTONDOWN:
-        FClient.WindowMouseDown(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
+        Pressed(TMouseButton::mbRight, wParam, lParam);
         return 0;
       case WM_MBUTTONDOWN:
-        FClient.WindowMouseDown(TMouseButton::mbMiddle, ShiftFromKeys(wParam), x, y);
+        Pressed(TMouseButton::mbMiddle, wParam, lParam);
         return 0;
       case WM_LBUTTONDBLCLK:
-        FClient.WindowMouseDown(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        // A class library's order: the double click, then the press marked as its second.
         FClient.WindowDoubleClick();
+        Pressed(TMouseButton::mbLeft, wParam, lParam, kDoubleClick);
+        return 0;
+      case WM_RBUTTONDBLCLK:
+        Pressed(TMouseButton::mbRight, wParam, lParam, kDoubleClick);
+        return 0;
+      case WM_MBUTTONDBLCLK:
+        Pressed(TMouseButton::mbMiddle, wParam, lParam, kDoubleClick);
         return 0;
       case WM_LBUTTONUP:
-        FClient.WindowMouseUp(TMouseButton::mbLeft, ShiftFromKeys(wParam), x, y);
+        Released(TMouseButton::mbLeft, wParam, lParam);
         return 0;
       case WM_RBUTTONUP:
-        FClient.WindowMouseUp(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
+        Released(TMouseButton::mbRight, wParam, lParam);
         return 0;
       case WM_MBUTTONUP:
-        FClient.WindowMouseUp(TMouseButton::mbMiddle, ShiftFromKeys(wParam), x, y);
+        Released(TMouseButton::mbMiddle, wParam, lParam);
         return 0;
       case WM_MOUSEMOVE:
         FClient.WindowMouseMove(ShiftFromKeys(wParam), x, y);
         return 0;
-      case WM_MOUSEWHEEL: {
-        POINT point{x, y};  // screen coordinates for this message
-        ScreenToClient(window, &point);
-        FClient.WindowMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), ShiftFromKeys(GET_KEYSTATE_WPARAM(wParam)),
-                                 point.x, point.y);
+      case WM_CAPTURECHANGED:
+        if (!FReleasingCapture && reinterpret_cast<HWND>(lParam) != window) FClient.WindowCaptureLost();
         return 0;
-      }
+      case WM_MOUSEWHEEL:
+        // The position of this message is in screen coordinates already.
+        FClient.WindowMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), ShiftFromKeys(GET_KEYSTATE_WPARAM(wParam)), x, y);
+        return 0;
       case WM_DESTROY:
         KillTimer(window, kTimerId);
         return 0;
@@ -189,6 +266,8 @@ class TWin32EditorWindow final : public TEditorWindow {
   int32_t FIntervalMs = 28;
   HWND FWindow = nullptr;
   bool FInvalid = true;
+  bool FPointerHidden = false;
+  bool FReleasingCapture = false;
 };
 
 }  // namespace

@@ -23,4 +23,10 @@ void ShowErrorMessage(const std::string& caption, const std::string& message) {
   MessageBoxA(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
+char UserDecimalSeparator() {
+  char separator[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) == 0) return '.';
+  return (separator[0] == ',' && separator[1] == '\0') ? ',' : '.';
+}
+
 }  // namespace korvast::platform
