@@ -45,6 +45,8 @@ bash scripts/build.sh win32
 # One prefix for the whole run; the first start creates it. The tests share
 # the prefix's one real registry key for the bindings, so they run one at a time.
 bash scripts/wine_run.sh wineboot -i >/dev/null 2>&1 || true
+# Without a window manager, wine's managed windows take seconds to go away.
+bash scripts/wine_run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 1
 
 bash scripts/build.sh tsan

@@ -18,7 +18,9 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "cli_options.h"
 #include "editor/headless_render.h"
+#include "host_editor_session.h"
 
 namespace korvast::host {
 
@@ -34,15 +36,27 @@ bool RunEditorWindow(TPluginHost& plugin, const TEditorLoopOptions& options, std
   }
   std::unique_ptr<THostWindow> window = THostWindow::Create(rect.Width(), rect.Height(), "korvast-host", error);
   if (!window) return false;
+  std::unique_ptr<TEditorSession> session;
+  if (options.Report || options.Commands) session = std::make_unique<TEditorSession>(plugin, options.Commands);
   if (plugin.EditOpen(window->ParentHandle()) == 0) {
     error = "effEditOpen failed";
     return false;
+  }
+  if (options.Report) {
+    // Where the editor is on the screen, for whoever drives the pointer.
+    int32_t x = 0;
+    int32_t y = 0;
+    window->PumpEvents();
+    window->ClientOrigin(x, y);
+    std::printf("editor %d %d %d %d\n", x, y, rect.Width(), rect.Height());
+    std::fflush(stdout);
   }
   using TClock = std::chrono::steady_clock;
   const TClock::time_point end =
       TClock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.Seconds * 1000.0));
   while (window->PumpEvents() && (options.Seconds <= 0 || TClock::now() < end)) {
     plugin.EditIdle();
+    if (session && !session->Poll()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(options.IdleMs));
   }
   plugin.EditClose();
@@ -98,7 +112,8 @@ bool WritePicturePng(const std::string& path, const TPicture& picture, std::stri
   return true;
 }
 
-int RunEditorCommand(const std::string& pluginPath, double seconds, int32_t idleMs) {
+int RunEditorCommand(const std::string& pluginPath, const TEditorLoopOptions& options, long long program,
+                     const std::vector<TParamAssignment>& assignments) {
   TPluginHost plugin;
   if (plugin.Load(pluginPath) != TLoadStatus::kOk) {
     std::fprintf(stderr, "korvast-host: error: %s\n", plugin.LastError().c_str());
@@ -108,10 +123,11 @@ int RunEditorCommand(const std::string& pluginPath, double seconds, int32_t idle
   plugin.SetSampleRate(44100.0f);
   plugin.SetBlockSize(512);
   plugin.Resume();
-  TEditorLoopOptions options;
-  options.Seconds = seconds;
-  options.IdleMs = idleMs;
   std::string error;
+  if (!ApplySettings(plugin, program, assignments, error)) {
+    std::fprintf(stderr, "korvast-host: error: %s\n", error.c_str());
+    return 1;
+  }
   const bool ok = RunEditorWindow(plugin, options, error);
   plugin.Suspend();
   if (!ok) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host_window.h"
 #include "plugin_host.h"
@@ -16,6 +17,10 @@ namespace korvast::host {
 struct TEditorLoopOptions {
   double Seconds = 0;   // 0: until the user closes the window
   int32_t IdleMs = 40;  // effEditIdle interval (hosts use 20 to 66 ms)
+  // Report automation and program changes on standard output, and take
+  // commands from standard input (host_editor_session.h).
+  bool Report = false;
+  bool Commands = false;
 };
 
 // effEditGetRect, a window of that size, effEditOpen in it, then events and
@@ -33,9 +38,11 @@ bool RenderEditorHeadless(TPluginHost& plugin, int32_t ticks, int32_t program, T
 // Writes an opaque PNG.
 bool WritePicturePng(const std::string& path, const TPicture& picture, std::string& error);
 
-// The command lines: "editor <plugin> [--seconds S] [--idle-ms N]" and
-// "screenshot <plugin> --out FILE [--ticks N] [--program P]".
-int RunEditorCommand(const std::string& pluginPath, double seconds, int32_t idleMs);
+// The command lines: "editor <plugin> [--seconds S] [--idle-ms N] ..." and
+// "screenshot <plugin> --out FILE [--ticks N] [--program P]". The editor's
+// program and parameter settings are made before the editor opens.
+int RunEditorCommand(const std::string& pluginPath, const TEditorLoopOptions& options, long long program,
+                     const std::vector<struct TParamAssignment>& assignments);
 int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, int32_t ticks, int32_t program);
 
 }  // namespace korvast::host

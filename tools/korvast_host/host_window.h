@@ -31,6 +31,9 @@ class THostWindow {
 
   // What effEditOpen gets in ptr: the X11 Window id or the HWND.
   virtual void* ParentHandle() const = 0;
+  // Where the client area's top-left corner is on the screen (the editor's
+  // child window sits there).
+  virtual void ClientOrigin(int32_t& x, int32_t& y) = 0;
   // Handles the pending events; false once the user has closed the window.
   virtual bool PumpEvents() = 0;
   // The child windows the plug-in put into ours (0 after a proper close).

@@ -24,6 +24,13 @@ class TWin32HostWindow final : public THostWindow {
 
   void* ParentHandle() const override { return FWindow; }
 
+  void ClientOrigin(int32_t& x, int32_t& y) override {
+    POINT origin{0, 0};
+    ClientToScreen(FWindow, &origin);
+    x = origin.x;
+    y = origin.y;
+  }
+
   bool PumpEvents() override {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -26,6 +26,15 @@ class TX11HostWindow final : public THostWindow {
 
   void* ParentHandle() const override { return reinterpret_cast<void*>(static_cast<uintptr_t>(FWindow)); }
 
+  void ClientOrigin(int32_t& x, int32_t& y) override {
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &rootX, &rootY, &child);
+    x = rootX;
+    y = rootY;
+  }
+
   bool PumpEvents() override {
     while (XPending(FDisplay) > 0) {
       XEvent event;

@@ -53,12 +53,18 @@ const char* const kUsage =
     "  bench     nanoseconds per stereo frame through processReplacing on noise\n"
     "              --block N (default 512)  --seconds S (wall time per repeat, default 0.5)\n"
     "              --repeats N (default 5)  --rate HZ (default 44100)  --double\n"
-    "  editor    the plug-in's editor in a window of its own, idled as a host does\n"
+    "  editor    the plug-in's editor in a window of its own, idled as a host does;\n"
+    "            prints \"editor X Y W H\" (its place on the screen), then a line for every\n"
+    "            automation report (\"automate INDEX NAME VALUE DISPLAY\") and program change\n"
     "              --seconds S (default: until the window is closed)  --idle-ms N (default 40)\n"
+    "              --quiet                     print nothing\n"
+    "              --commands                  read commands from standard input:\n"
+    "                                          cc CONTROLLER VALUE | program N |\n"
+    "                                          param INDEX_OR_NAME=VALUE | quit\n"
     "  screenshot  PNG of the editor rendered headless (Korvast's KORVAST_HEADLESS hook)\n"
     "              --out FILE  --ticks N (timer ticks, default 20)  --program P\n"
     "\n"
-    "render, response, bench (and info) also take:\n"
+    "render, response, bench, editor (and info) also take:\n"
     "  --program N                   select program N\n"
     "  --param INDEX_OR_NAME=VALUE   set a parameter to a host value 0..1 (repeatable;\n"
     "                                names match the plug-in's, in any case)\n";
@@ -121,7 +127,7 @@ const TCommandSyntax kCommands[] = {
      {"--double"}},
     {"response", {"--program", "--param", "--rate", "--freqs", "--settle", "--block"}, {}},
     {"bench", {"--program", "--param", "--rate", "--block", "--seconds", "--repeats"}, {"--double"}},
-    {"editor", {"--seconds", "--idle-ms"}, {}},
+    {"editor", {"--seconds", "--idle-ms", "--program", "--param"}, {"--quiet", "--commands"}},
     {"screenshot", {"--out", "--ticks", "--program"}, {}},
 };
 
@@ -512,7 +518,23 @@ int RunEditor(const TCommandLine& line) {
   if (line.Has("--idle-ms") && (!ParseInt(line.Get("--idle-ms"), idleMs) || idleMs < 1 || idleMs > 1000)) {
     return UsageError("--idle-ms wants 1 to 1000");
   }
-  return RunEditorCommand(line.Plugin, seconds, static_cast<int32_t>(idleMs));
+  long long program = -1;
+  if (line.Has("--program") && (!ParseInt(line.Get("--program"), program) || program < 0)) {
+    return UsageError("--program wants a program number");
+  }
+  std::vector<TParamAssignment> assignments;
+  for (const std::string& text : line.All("--param")) {
+    TParamAssignment assignment;
+    std::string error;
+    if (!ParseParamAssignment(text, assignment, error)) return UsageError(error);
+    assignments.push_back(assignment);
+  }
+  TEditorLoopOptions options;
+  options.Seconds = seconds;
+  options.IdleMs = static_cast<int32_t>(idleMs);
+  options.Report = !line.Has("--quiet");
+  options.Commands = line.Has("--commands");
+  return RunEditorCommand(line.Plugin, options, program, assignments);
 }
 
 int RunScreenshot(const TCommandLine& line) {

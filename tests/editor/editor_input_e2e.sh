@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Korvast's editor under a user's hand: korvast-host opens the editor in a
+# real window, xdotool moves, presses and turns the wheel on the X server,
+# and the host's report lines say what the plug-in told the host.
+#
+#   editor_input_e2e.sh HOST PLUGIN CURSOR_PROBE native|wine IDLE_MS...
+#
+# Runs the whole sequence once per idle interval (the results must not
+# depend on how often the host idles). Exits 77 (skipped) without a display.
+set -euo pipefail
+host="$1"
+plugin="$2"
+probe="$3"
+kind="$4"
+shift 4
+idles=("$@")
+[ "${#idles[@]}" -gt 0 ] || idles=(40)
+[ -n "${DISPLAY:-}" ] || { echo "no display"; exit 77; }
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+
+work="$(mktemp -d)"
+host_pid=""
+cleanup() {
+  if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; fi
+  exec 4>&- 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- host output"
+  tr -d '\r' <"$work/out" 2>/dev/null || true
+  exit 1
+}
+
+# Lines of the host's output already looked at.
+seen=0
+lines() { tr -d '\r' <"$work/out"; }
+
+# Waits for a line after the ones seen that matches the pattern; it and the
+# lines before it count as seen.
+expect_line() {
+  local pattern="$1" what="$2"
+  for _ in $(seq 100); do
+    local found
+    found="$(lines | tail -n +"$((seen + 1))" | grep -n -E -m1 -- "$pattern" || true)"
+    if [ -n "$found" ]; then
+      seen=$((seen + ${found%%:*}))
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$what: no line like /$pattern/"
+}
+
+# Every line after the ones seen, matching the pattern (nothing is marked seen).
+new_lines() { lines | tail -n +"$((seen + 1))" | grep -E -- "$1" || true; }
+
+start_host() {
+  local idle="$1"
+  rm -f "$work/in" "$work/out"
+  mkfifo "$work/in"
+  exec 4<>"$work/in"
+  if [ "$kind" = wine ]; then
+    bash "$root/scripts/wine_run.sh" "$host" editor "$plugin" --commands --idle-ms "$idle" --seconds 120 \
+      <"$work/in" >"$work/out" 2>"$work/err" &
+  else
+    "$host" editor "$plugin" --commands --idle-ms "$idle" --seconds 120 <"$work/in" >"$work/out" 2>"$work/err" &
+  fi
+  host_pid=$!
+  seen=0
+  expect_line '^editor ' "the editor opens"
+  read -r _ origin_x origin_y _ < <(lines | grep -m1 '^editor ')
+  expect_line '^program 0 ' "the host reports its program"
+  sleep 0.5  # the window is mapped and painted
+}
+
+stop_host() {
+  echo quit >&4
+  wait "$host_pid" || fail "the host ended with an error: $(cat "$work/err")"
+  host_pid=""
+  exec 4>&-
+}
+
+# Client pixels of the editor to the screen.
+at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; sleep 0.05; }
+# What the pointer looks like once the host has idled over the input so far.
+pointer() {
+  sleep 0.3
+  "$probe"
+}
+shot() { import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" "$5"; }
+
+run_sequence() {
+  local idle="$1"
+  echo "--- $kind host idling every $idle ms"
+  start_host "$idle"
+
+  # A drag of Low Push: 0.1 dB per pixel, the pointer hidden while it lasts
+  # and back on the knob's centre after the release, the knob's picture turned.
+  shot 117 129 93 93 "$work/before.png"
+  at 163 175
+  xdotool mousedown 1
+  expect_line '^automate 1 .*"0"$' "a press on Low Push sends its value again"
+  [ "$(pointer | cut -d' ' -f1)" = hidden ] || fail "the pointer shows during a drag"
+  for _ in $(seq 10); do xdotool mousemove_relative -- 0 -1; done
+  expect_line '^automate 1 .*"1"$' "ten pixels up give 1 dB"
+  xdotool mouseup 1
+  [ "$(pointer)" = "visible $((origin_x + 163)) $((origin_y + 175))" ] ||
+    fail "after the release the pointer shows on the knob's centre, not: $(pointer)"
+  sleep 0.5
+  shot 117 129 93 93 "$work/after.png"
+  changed="$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)"
+  [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the knob's picture did not change ($changed)"
+
+  # A fast drag of thirty single pixels on Low Pull: every move counts,
+  # however many arrive between two idles.
+  at 57 84
+  xdotool mousedown 1
+  expect_line '^automate 2 .*"0"$' "a press on Low Pull"
+  for _ in $(seq 30); do xdotool mousemove_relative -- 0 -1; done
+  xdotool mouseup 1
+  expect_line '^automate 2 .*"3"$' "thirty pixels give 3 dB"
+  at 0 130
+
+  # One wheel notch over Mid Freq at 1000 Hz multiplies it by 1.01.
+  echo "param 10=0.117647059" >&4
+  sleep 0.2
+  at 265 231
+  xdotool click 4
+  expect_line '^automate 10 .*"1010"$' "a wheel notch up on Mid Freq"
+  at 0 130
+  [ "$(pointer | cut -d' ' -f1)" = visible ] || fail "the pointer shows again after the wheel's move"
+
+  # A click on the phase switch inverts the phase.
+  at 602 82
+  xdotool click 1
+  expect_line '^automate 14 .*"invert"$' "a click on the phase switch"
+  at 0 130
+
+  # A right click on High Freq, then a controller: it binds and drives it.
+  at 416 127
+  xdotool click 3
+  sleep 0.2
+  echo "cc 20 127" >&4
+  expect_line '^automate 3 .* 1 "1.6E4"$' "the controller after a right click drives High Freq"
+  echo "cc 20 0" >&4
+  expect_line '^automate 3 .* 0 "2000"$' "the bound controller drives it again"
+
+  stop_host
+}
+
+for idle in "${idles[@]}"; do run_sequence "$idle"; done
+echo "editor input: all passed"
