@@ -139,13 +139,6 @@ void TFmKorvast::HideEdit() {
   FEditJustOpened = false;
 }
 
-// The program menu comes with the menu's own code; until then it closes at
-// once without a choice.
-void TFmKorvast::PopupPresetAt(platform::TScreenPoint) {
-  FDragTarget = 0;
-  SetPointerHidden(false);
-}
-
 // The about page comes with its own code; until then a corner press does
 // nothing more.
 void TFmKorvast::OpenAboutPage() {}

@@ -199,11 +199,21 @@ void TFmKorvast::Deliver(const THandler& handler, TArgs... args) {
   }
 }
 
+// The name editor's box lies over the paint box: while it shows, the pointer
+// there is the box's (which keeps its caret), but for the press that ends
+// the very double click that opened it, which the paint box had.
+bool TFmKorvast::EditBoxTakes(uint32_t shift, int32_t x, int32_t y) const {
+  if (!Edit.Visible || !Edit.Bounds.Contains(x, y)) return false;
+  return !((shift & platform::kDoubleClick) != 0 && FEditJustOpened);
+}
+
 void TFmKorvast::WindowMouseDown(platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y) {
+  if (EditBoxTakes(shift, x, y)) return;
   Deliver(Background.OnMouseDown, button, shift, x, y);
 }
 
 void TFmKorvast::WindowMouseMove(uint32_t shift, int32_t x, int32_t y) {
+  if (EditBoxTakes(shift, x, y)) return;
   Deliver(Background.OnMouseMove, shift, x, y);
 }
 
@@ -230,7 +240,6 @@ void TFmKorvast::WindowCaptureLost() {
   SetPointerHidden(false);
 }
 
-void TFmKorvast::BackgroundDblClick(void*) {}
 
 // --- Painting and animation ---------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "editor/korvast_layout.h"
+#include "editor/menu_look.h"
 #include "editor/paint_box32.h"
 #include "gfx/bitmap32.h"
 #include "platform/editor_window.h"
@@ -42,9 +43,11 @@ struct TTimer {
   bool Enabled = true;
 };
 
-// The program menu. Its items are built each time it opens; nothing is kept
-// between openings.
-struct TPopupMenu {};
+// The program menu. Its items are built each time it opens
+// (PopupPresetPopup), from the programs as they are then.
+struct TPopupMenu {
+  platform::TMenuItem Items;
+};
 
 // The program-name edit box, a child of the paint box, hidden until a double
 // click on the program display opens it. The paint draws its text with a
@@ -99,6 +102,15 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void BackgroundMouseWheel(void* sender, uint32_t shift, int32_t wheelDelta, int32_t screenX, int32_t screenY,
                             bool& handled);
   void BackgroundDblClick(void* sender);
+  // The program menu and the name editor (program_name_editor.cpp).
+  void PopupPresetPopup(void* sender);
+  void PresetItemClick(int32_t tag);
+  void EditChange(void* sender);
+  void EditKeyDown(void* sender, platform::TKey key, uint32_t shift);
+  void EditKeyPress(void* sender, char key);
+  // The about page (about_page.cpp), its handlers bound while it shows.
+  void AboutPaintBuffer(void* sender);
+  void AboutMouseDown(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x, int32_t y);
 
   // --- Operations -----------------------------------------------------------
   // The frame (0 to 62) the knob of parameter index is drawn at, from its
@@ -178,6 +190,9 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void WindowMouseWheel(int32_t delta, uint32_t shift, int32_t x, int32_t y) override;
   void WindowDoubleClick() override;
   void WindowCaptureLost() override;
+  void WindowMenuClosed(int32_t tag) override;
+  void WindowKeyDown(platform::TKey key, uint32_t shift) override;
+  void WindowChar(char character) override;
 
   void BindEvents();
   void PaintReadout(TBitmap32& buffer);
@@ -211,6 +226,14 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void SetPointerHidden(bool hidden);
   bool PointerHidden() const;
 
+  // The edit box's own handling of a key and of a typed character: editing
+  // its text and moving its caret; EditChange follows every change.
+  bool EditBoxTakes(uint32_t shift, int32_t x, int32_t y) const;
+  void EditBoxKey(platform::TKey key);
+  void EditBoxChar(char character);
+  void SetEditText(const std::string& text, int32_t caret);
+
+  TMenuLook FMenuLook;
   TEditorBackend FBackend;
   std::unique_ptr<platform::TEditorWindow> FWindow;
   platform::THeadlessEditorWindow* FHeadless = nullptr;

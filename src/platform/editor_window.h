@@ -8,33 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/editor_window_types.h"
+#include "platform/popup_menu.h"
+
 namespace korvast::platform {
-
-// A picture: Width x Height pixels 0xAARRGGBB, rows one after another without
-// padding. Valid until the client's next paint.
-struct TPixelView {
-  const uint32_t* Bits = nullptr;
-  int32_t Width = 0;
-  int32_t Height = 0;
-};
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// Keys and buttons held during a pointer event.
-constexpr uint32_t kShiftKey = 1u << 0;
-constexpr uint32_t kCtrlKey = 1u << 1;
-constexpr uint32_t kAltKey = 1u << 2;
-constexpr uint32_t kLeftButton = 1u << 3;
-constexpr uint32_t kRightButton = 1u << 4;
-constexpr uint32_t kMiddleButton = 1u << 5;
-// The press is the second of a double click.
-constexpr uint32_t kDoubleClick = 1u << 6;
-
-// A point in screen or client pixels.
-struct TScreenPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-};
 
 // What a window asks of the editor that owns it. Every call arrives on the
 // editor thread, from inside the window's Idle or the system's message loop.
@@ -63,6 +40,12 @@ class TEditorWindowClient {
   virtual void WindowDoubleClick() {}
   // The window lost the pointer it held for a drag (another window took it).
   virtual void WindowCaptureLost() {}
+  // A popup menu closed: the chosen item's tag, or kNoMenuChoice.
+  virtual void WindowMenuClosed(int32_t /*tag*/) {}
+  // Keys while our window has the keyboard focus: a key going down, then the
+  // character it types, if any, in the single-byte code page (Windows-1252).
+  virtual void WindowKeyDown(TKey /*key*/, uint32_t /*shift*/) {}
+  virtual void WindowChar(char /*character*/) {}
 
  protected:
   ~TEditorWindowClient() = default;
@@ -99,9 +82,23 @@ class TEditorWindow {
   virtual void SetCursorPos(TScreenPoint screen) = 0;
   virtual TScreenPoint ClientToScreen(TScreenPoint client) = 0;
   virtual TScreenPoint ScreenToClient(TScreenPoint screen) = 0;
-  // The keyboard focus to our window, so the wheel and keys reach it where
-  // the system sends them to the focused window.
+  // The keyboard focus to our window where the system sends the wheel to
+  // the focused window (a press's focus; nothing where the wheel goes to the
+  // window under the pointer anyway).
   virtual void TakeFocus() = 0;
+  // Asks for the keyboard focus for typing (the program-name editor): also
+  // where a press takes none.
+  virtual void FocusKeyboard() = 0;
+
+  // --- Popup menu --------------------------------------------------------------
+  // Shows a menu with its top-left corner at a screen point, kept on the
+  // screen. Windows: a system menu, modal; it has closed when this returns.
+  // X11: runs from Idle without blocking the host, with the pointer and the
+  // keyboard grabbed, drawn with look. Either way WindowMenuClosed reports
+  // the outcome once; a menu still open when another opens or the window
+  // closes ends without a choice.
+  virtual void PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook& look) = 0;
+  virtual bool MenuOpen() const = 0;
 };
 
 // The window of the OS this binary is built for, width x height pixels.

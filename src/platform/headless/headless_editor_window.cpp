@@ -101,6 +101,28 @@ void THeadlessEditorWindow::Wheel(int32_t delta, int32_t x, int32_t y, uint32_t 
   FClient.WindowMouseWheel(delta, keys | FButtons, FPointer.X, FPointer.Y);
 }
 
+void THeadlessEditorWindow::PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook& look) {
+  if (FMenuOpen) ChooseMenuItem(kNoMenuChoice);
+  FMenu = root;
+  FMenuAt = at;
+  FMenuLook = &look;
+  FMenuOpen = true;
+  ++FMenusShown;
+}
+
+void THeadlessEditorWindow::ChooseMenuItem(int32_t tag) {
+  if (!FMenuOpen) return;
+  FMenuOpen = false;
+  FClient.WindowMenuClosed(tag);
+}
+
+void THeadlessEditorWindow::Type(const std::string& text) {
+  for (const char character : text) {
+    FClient.WindowKeyDown(TKey::kOther, 0);
+    FClient.WindowChar(character);
+  }
+}
+
 void THeadlessEditorWindow::RunTicks(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     FClient.WindowPoll();

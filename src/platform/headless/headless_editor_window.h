@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/editor_window.h"
@@ -37,6 +38,10 @@ class THeadlessEditorWindow final : public TEditorWindow {
   TScreenPoint ClientToScreen(TScreenPoint client) override;
   TScreenPoint ScreenToClient(TScreenPoint screen) override;
   void TakeFocus() override { ++FFocusTaken; }
+  void FocusKeyboard() override { ++FKeyboardFocusTaken; }
+  // Keeps the menu for the test to look at and to choose from.
+  void PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook& look) override;
+  bool MenuOpen() const override { return FMenuOpen; }
 
   // --- Injected input, in client coordinates --------------------------------
   // keys: kShiftKey, kCtrlKey and kAltKey; the buttons held are tracked here.
@@ -54,7 +59,21 @@ class THeadlessEditorWindow final : public TEditorWindow {
   TScreenPoint PointerClient() { return ScreenToClient(FPointer); }
   int32_t CursorMoves() const { return FCursorMoves; }
   int32_t FocusTaken() const { return FFocusTaken; }
+  int32_t KeyboardFocusTaken() const { return FKeyboardFocusTaken; }
   uint32_t ButtonsHeld() const { return FButtons; }
+
+  // --- The menu and the keyboard --------------------------------------------------
+  // The menu shown last (also after it closed), where, and its look.
+  const TMenuItem& ShownMenu() const { return FMenu; }
+  TScreenPoint ShownMenuAt() const { return FMenuAt; }
+  TMenuLook* ShownMenuLook() const { return FMenuLook; }
+  int32_t MenusShown() const { return FMenusShown; }
+  // Closes the open menu with the item of that tag chosen, or without a choice.
+  void ChooseMenuItem(int32_t tag);
+  void DismissMenu() { ChooseMenuItem(kNoMenuChoice); }
+  // A key, then the characters of text, each as its key and character.
+  void KeyDown(TKey key, uint32_t keys = 0) { FClient.WindowKeyDown(key, keys); }
+  void Type(const std::string& text);
 
   // Runs count timer ticks as a window system would: before each, the
   // handed-over requests and a pending repaint; after each, its repaint.
@@ -93,6 +112,12 @@ class THeadlessEditorWindow final : public TEditorWindow {
   TScreenPoint FPointer{kScreenOrigin.X, kScreenOrigin.Y};
   int32_t FCursorMoves = 0;
   int32_t FFocusTaken = 0;
+  int32_t FKeyboardFocusTaken = 0;
+  TMenuItem FMenu;
+  TScreenPoint FMenuAt;
+  TMenuLook* FMenuLook = nullptr;
+  bool FMenuOpen = false;
+  int32_t FMenusShown = 0;
   std::vector<uint32_t> FScreen;
 };
 

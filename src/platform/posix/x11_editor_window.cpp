@@ -16,7 +16,9 @@
 
 #include "platform/editor_window.h"
 #include "platform/posix/x11_error_trap.h"
+#include "platform/posix/x11_keys.h"
 #include "platform/posix/x11_pixels.h"
+#include "platform/posix/x11_popup_menu.h"
 
 namespace korvast::platform {
 
@@ -85,7 +87,7 @@ Display* OpenOwnDisplay() {
 class TX11EditorWindow final : public TEditorWindow {
  public:
   TX11EditorWindow(TEditorWindowClient& client, int32_t width, int32_t height)
-      : FClient(client), FWidth(width), FHeight(height) {}
+      : FClient(client), FWidth(width), FHeight(height), FMenu(client) {}
   ~TX11EditorWindow() override { Close(); }
 
   bool Open(void* parentWindow, intptr_t) override {
@@ -110,6 +112,7 @@ class TX11EditorWindow final : public TEditorWindow {
     if (FDisplay == nullptr) return;
     FClient.WindowPoll();
     PumpEvents();
+    FMenu.Idle();
     RunDueTicks();
     Repaint();
   }
@@ -171,6 +174,24 @@ class TX11EditorWindow final : public TEditorWindow {
   // knob, so a press takes no focus here.
   void TakeFocus() override {}
 
+  // Hosts may keep the focus on their own window (a window manager decides
+  // too); then no key reaches us, and the name editor closes at the next press.
+  void FocusKeyboard() override {
+    if (!Usable()) return;
+    TX11ErrorTrap trap(FDisplay);
+    XSetInputFocus(FDisplay, FWindow, RevertToParent, CurrentTime);
+  }
+
+  void PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook& look) override {
+    if (!Usable()) {
+      FClient.WindowMenuClosed(kNoMenuChoice);
+      return;
+    }
+    FMenu.Show(FDisplay, FWindow, root, at, look);
+  }
+
+  bool MenuOpen() const override { return FMenu.IsOpen(); }
+
  private:
   bool Usable() const { return FDisplay != nullptr && FWindow != 0 && !FBroken; }
 
@@ -188,7 +209,7 @@ class TX11EditorWindow final : public TEditorWindow {
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;  // no server-side clearing: we always draw the whole window
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | LeaveWindowMask;
+                            PointerMotionMask | LeaveWindowMask | KeyPressMask;
     FWindow = XCreateWindow(FDisplay, parent, 0, 0, unsigned(FWidth), unsigned(FHeight), 0, FDepth, InputOutput,
                             FVisual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
     if (FWindow == 0) return false;
@@ -199,6 +220,7 @@ class TX11EditorWindow final : public TEditorWindow {
 
   void Close() {
     if (FDisplay == nullptr) return;
+    FMenu.Close();
     {
       TX11ErrorTrap trap(FDisplay);
       FPixels.Release();
@@ -240,7 +262,7 @@ class TX11EditorWindow final : public TEditorWindow {
     while (XPending(FDisplay) > 0) {
       XEvent event;
       XNextEvent(FDisplay, &event);
-      if (event.xany.window != FWindow) continue;
+      if (FMenu.HandleEvent(event) || event.xany.window != FWindow) continue;
       switch (event.type) {
         case Expose:
           FExposed = true;
@@ -256,6 +278,9 @@ class TX11EditorWindow final : public TEditorWindow {
           break;
         case MotionNotify:
           FClient.WindowMouseMove(ShiftFromState(event.xmotion.state), event.xmotion.x, event.xmotion.y);
+          break;
+        case KeyPress:
+          Key(event.xkey);
           break;
         case LeaveNotify:
           // Another client grabbed the pointer while a button of ours was down.
@@ -300,6 +325,12 @@ class TX11EditorWindow final : public TEditorWindow {
     FClient.WindowMouseUp(button->Button, ShiftFromState(release.state) & ~button->Held, release.x, release.y);
   }
 
+  void Key(XKeyEvent& press) {
+    const TTypedKey typed = TypedKey(press);
+    FClient.WindowKeyDown(typed.Key, ShiftFromState(press.state));
+    if (typed.Character != '\0') FClient.WindowChar(typed.Character);
+  }
+
   // The ticks that fell due, in order; their repaint comes after them.
   void RunDueTicks() {
     const TClock::time_point now = TClock::now();
@@ -338,6 +369,7 @@ class TX11EditorWindow final : public TEditorWindow {
   int FDepth = 0;
   GC FGc = nullptr;
   TX11Pixels FPixels;
+  TX11PopupMenu FMenu;
   Cursor FBlankCursor = 0;
   bool FPointerHidden = false;
   bool FInvalid = true;

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <string>
+
 #include "platform/editor_window.h"
 
 namespace korvast::platform {
@@ -132,7 +134,85 @@ class TWin32EditorWindow final : public TEditorWindow {
     if (FWindow != nullptr) SetFocus(FWindow);
   }
 
+  void FocusKeyboard() override { TakeFocus(); }
+
+  // A system menu from the items, modal: TrackPopupMenu runs its own message
+  // loop and answers the command chosen, 0 for none.
+  void PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook&) override {
+    int32_t tag = kNoMenuChoice;
+    if (FWindow != nullptr) {
+      HMENU menu = BuildMenu(root);
+      FMenuOpen = true;
+      const BOOL command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.X,
+                                          at.Y, 0, FWindow, nullptr);
+      FMenuOpen = false;
+      DestroyMenu(menu);  // and its submenus
+      if (command > 0) tag = int32_t(command) - kMenuCommandBase;
+    }
+    FClient.WindowMenuClosed(tag);
+  }
+
+  bool MenuOpen() const override { return FMenuOpen; }
+
  private:
+  // Commands count from 1 (0 means nothing chosen): tag t is command t + 1.
+  static constexpr int32_t kMenuCommandBase = 1;
+
+  // Menu texts treat "&" as the mark of an accelerator; a program name's
+  // own "&" is shown as it is.
+  static std::string MenuText(const std::string& caption) {
+    std::string text;
+    for (const char character : caption) {
+      if (character == '&') text += '&';
+      text += character;
+    }
+    return text;
+  }
+
+  static HMENU BuildMenu(const TMenuItem& level) {
+    HMENU menu = CreatePopupMenu();
+    for (const TMenuItem& item : level.Items) {
+      const std::string text = MenuText(item.Caption);
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID;
+      info.fType = MFT_STRING | (item.RadioItem ? MFT_RADIOCHECK : 0);
+      info.fState = item.Checked ? MFS_CHECKED : MFS_UNCHECKED;
+      info.dwTypeData = const_cast<char*>(text.c_str());
+      info.wID = UINT(item.Tag + kMenuCommandBase);
+      if (!item.Items.empty()) {
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = BuildMenu(item);
+      }
+      InsertMenuItemA(menu, GetMenuItemCount(menu), TRUE, &info);
+    }
+    return menu;
+  }
+
+  static TKey KeyOf(WPARAM virtualKey) {
+    struct TVirtualKey {
+      WPARAM Code;
+      TKey Key;
+    };
+    static constexpr TVirtualKey kKeys[] = {
+        {VK_RETURN, TKey::kEnter}, {VK_ESCAPE, TKey::kEscape}, {VK_BACK, TKey::kBackspace},
+        {VK_DELETE, TKey::kDelete}, {VK_LEFT, TKey::kLeft},     {VK_RIGHT, TKey::kRight},
+        {VK_UP, TKey::kUp},         {VK_DOWN, TKey::kDown},     {VK_HOME, TKey::kHome},
+        {VK_END, TKey::kEnd}};
+    for (const TVirtualKey& key : kKeys) {
+      if (key.Code == virtualKey) return key.Key;
+    }
+    return TKey::kOther;
+  }
+
+  static uint32_t KeyShift() {
+    uint32_t shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= kShiftKey;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= kCtrlKey;
+    if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
+    return shift;
+  }
+
   bool PointerOverOrCaptured() const {
     if (GetCapture() == FWindow) return true;
     POINT point{};
@@ -244,6 +324,16 @@ class TWin32EditorWindow final : public TEditorWindow {
       case WM_MOUSEMOVE:
         FClient.WindowMouseMove(ShiftFromKeys(wParam), x, y);
         return 0;
+      case WM_GETDLGCODE:
+        // A host's dialog handling must leave Enter, Escape and the arrows to us.
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+      case WM_KEYDOWN:
+        FClient.WindowKeyDown(KeyOf(wParam), KeyShift());
+        return 0;
+      case WM_CHAR:
+        // The window is an ANSI one: characters come in its code page.
+        if (wParam >= 0x20 && wParam != 0x7F) FClient.WindowChar(char(wParam & 0xFF));
+        return 0;
       case WM_CAPTURECHANGED:
         if (!FReleasingCapture && reinterpret_cast<HWND>(lParam) != window) FClient.WindowCaptureLost();
         return 0;
@@ -268,6 +358,7 @@ class TWin32EditorWindow final : public TEditorWindow {
   bool FInvalid = true;
   bool FPointerHidden = false;
   bool FReleasingCapture = false;
+  bool FMenuOpen = false;
 };
 
 }  // namespace
