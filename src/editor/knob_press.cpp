@@ -103,6 +103,7 @@ void TFmKorvast::BackgroundMouseDown(void* sender, platform::TMouseButton button
   // 7. A drag that follows measures from here.
   FStepAccu = 0;
   FLastPos = point;
+  FPressPos = point;
 }
 
 void TFmKorvast::PhaseToggle() {
@@ -138,9 +139,5 @@ void TFmKorvast::HideEdit() {
   Edit.Visible = false;
   FEditJustOpened = false;
 }
-
-// The about page comes with its own code; until then a corner press does
-// nothing more.
-void TFmKorvast::OpenAboutPage() {}
 
 }  // namespace korvast

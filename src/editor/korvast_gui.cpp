@@ -190,8 +190,11 @@ void TFmKorvast::WindowTimer() {
 // The window's events run the paint box's handlers. What a handler raises
 // (a parameter's change handler, the bank reload) ends that handler; it never
 // reaches the window system's loop or the host.
+// The handler runs from a copy: the about page swaps the paint box's
+// handlers from inside them.
 template <typename THandler, typename... TArgs>
-void TFmKorvast::Deliver(const THandler& handler, TArgs... args) {
+void TFmKorvast::Deliver(const THandler& bound, TArgs... args) {
+  const THandler handler = bound;
   if (!handler) return;
   try {
     handler(&Background, args...);

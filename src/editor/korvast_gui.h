@@ -174,6 +174,8 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   TKorvastDataModule* FModule = nullptr;  // set by the module right after construction; not owned
   // The user's decimal separator, read when the form is made.
   char FDecimalSeparator = '.';
+  // Where the last press that reached the controls was.
+  TPoint FPressPos;
 
   // The control rectangle field of each row of kControlTable, in its order.
   static TRect TFmKorvast::*const kControlRects[kKnobCount];
@@ -222,6 +224,8 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void PopupPresetAt(platform::TScreenPoint screen);
   // The about page behind the corner screws.
   void OpenAboutPage();
+  // Timer.Interval, reaching the window at once (the count restarts).
+  void SetTimerInterval(int32_t milliseconds);
   // The application-wide pointer shape: hidden, or the default arrow.
   void SetPointerHidden(bool hidden);
   bool PointerHidden() const;

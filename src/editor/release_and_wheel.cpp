@@ -15,7 +15,10 @@ constexpr int32_t kPhaseParameter = 14;
 
 void TFmKorvast::BackgroundMouseUp(void*, platform::TMouseButton, uint32_t, int32_t, int32_t) {
   const bool dragging = FDragTarget >= kFirstKnobDragCode && FDragTarget <= kPresetDragCode;
-  if (dragging && PointerHidden() && FWindow) {
+  // A click that never moved leaves the pointer on the control where it is:
+  // a jump to the centre would also split a double click in two.
+  const bool moved = FLastPos.X != FPressPos.X || FLastPos.Y != FPressPos.Y;
+  if (dragging && moved && PointerHidden() && FWindow) {
     TRect rect = FPresetRect;
     for (int32_t row = 0; row < kKnobCount; ++row) {
       if (kControlTable[row].DragCode == FDragTarget) rect = ControlRect(row);

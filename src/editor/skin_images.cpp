@@ -70,12 +70,14 @@ void LoadSkinImage(TBitmap32*& ref, const char* resourceName, TSkinFill fill) {
   }
 }
 
+void FreeSkinBitmap(TBitmap32*& ref) {
+  delete ref;
+  ref = nullptr;
+}
+
 void FreeSkinBitmaps() {
   TBitmap32** const kFreeOrder[] = {&BmpBackground, &BmpBigKnob, &BmpWindow, &BmpSmallKnob, &BmpAbout, &BmpScroll};
-  for (TBitmap32** image : kFreeOrder) {
-    delete *image;
-    *image = nullptr;
-  }
+  for (TBitmap32** image : kFreeOrder) FreeSkinBitmap(*image);
 }
 
 }  // namespace korvast

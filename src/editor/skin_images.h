@@ -51,6 +51,8 @@ void LoadSkinImage(TBitmap32*& ref, const char* resourceName, TSkinFill fill);
 // height * f onwards), alpha kept; the width becomes strip width / 63.
 void TurnKnobStrip(const TBitmap32& strip, TBitmap32& stacked);
 
+// Frees one image and empties its reference (nothing when it is empty).
+void FreeSkinBitmap(TBitmap32*& ref);
 // Frees every image that was loaded, in the order Background, BigKnob,
 // Window, SmallKnob, About, Scroll. Library unload.
 void FreeSkinBitmaps();

@@ -253,6 +253,15 @@ TEST_F(TDragTest, ReleasePutsThePointerOnTheDraggedControl) {
   ReleaseHere();
   EXPECT_EQ(Win().PointerClient().X, 265);
   EXPECT_EQ(Win().PointerClient().Y, 98);
+  // A click that never moved leaves the pointer where it is, so that a
+  // second click can make a double click.
+  const int32_t before = Win().CursorMoves();
+  Win().Move(210, 92);
+  Win().Press(TMouseButton::mbLeft, 210, 92);
+  ASSERT_TRUE(Win().PointerHidden());
+  Win().Release(TMouseButton::mbLeft, 210, 92);
+  EXPECT_EQ(Win().CursorMoves(), before);
+  EXPECT_FALSE(Win().PointerHidden());
   // No drag: the pointer stays where it is, twice over.
   const int32_t moves = Win().CursorMoves();
   Win().Release(TMouseButton::mbLeft, 10, 130);

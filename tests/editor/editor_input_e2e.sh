@@ -151,5 +151,87 @@ run_sequence() {
   stop_host
 }
 
+# The mapped top-level windows as "WIDTHxHEIGHT+X+Y", one a line.
+top_levels() { xwininfo -root -children | sed -n 's/^ *0x[0-9a-f]* .* \([0-9]*x[0-9]*+[0-9-]*+[0-9-]*\) .*/\1/p'; }
+
+# Waits for a top-level window that the list in the file does not hold.
+new_window() {
+  for _ in $(seq 40); do
+    local found
+    found="$(top_levels | grep -v -x -F -f "$1" | head -n 1 || true)"
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Moves the pointer onto row INDEX of COUNT rows of a menu window.
+point_at_row() {
+  local geometry="$1" index="$2" count="$3"
+  local width="${geometry%%x*}" rest="${geometry#*x}"
+  local height="${rest%%+*}" position="${rest#*+}"
+  local x="${position%%+*}" y="${position#*+}"
+  xdotool mousemove "$((x + width / 2))" "$((y + height * (2 * index + 1) / (2 * count)))"
+  sleep 0.4
+}
+
+# Pixels of the editor's left part (no readout there) that differ between two shots.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+run_program_sequence() {
+  echo "--- $kind host: the name editor, the about page, the program menu"
+  start_host 20
+
+  if [ "$kind" = wine ]; then
+    # The system menu, chosen with the pointer: "Mix", second of the eight
+    # top-level items, opens its submenu; "Gross Smile" is the third of its twelve.
+    top_levels >"$work/windows"
+    at 270 100
+    xdotool click 3
+    local menu
+    menu="$(new_window "$work/windows")" || fail "no menu window opened"
+    top_levels >"$work/windows"
+    point_at_row "$menu" 1 8
+    local submenu
+    submenu="$(new_window "$work/windows")" || fail "no submenu opened"
+    point_at_row "$submenu" 2 12
+    xdotool click 1
+    expect_line '^program 3 "Mix: Gross Smile"$' "the program menu selects a program"
+  fi
+
+  # A double click on the program display, typed text and Enter rename the program.
+  at 270 100
+  xdotool click --repeat 2 --delay 80 1
+  sleep 0.4
+  local current
+  current="$(lines | grep '^program ' | tail -n 1 | cut -d' ' -f2)"
+  # shellcheck disable=SC2046 # one key name per word
+  xdotool key --delay 20 End $(printf 'BackSpace %.0s' $(seq 30))
+  xdotool type --delay 30 "Mix: Warm"
+  xdotool key Return
+  expect_line "^program $current \"Mix: Warm\"\$" "the name editor renames the program"
+
+  # A corner click shows the about page, a further click the main page again.
+  at 300 240
+  sleep 0.5
+  shot 0 0 190 262 "$work/main.png"
+  at 2 2
+  xdotool click 1
+  sleep 1.2
+  shot 0 0 190 262 "$work/about.png"
+  [ "$(differing "$work/main.png" "$work/about.png")" -gt 5000 ] 2>/dev/null || fail "no about page"
+  at 300 240
+  xdotool click 1
+  sleep 0.8
+  shot 0 0 190 262 "$work/back.png"
+  [ "$(differing "$work/main.png" "$work/back.png")" -eq 0 ] 2>/dev/null || fail "the main page did not come back"
+
+  stop_host
+}
+
 for idle in "${idles[@]}"; do run_sequence "$idle"; done
+run_program_sequence
 echo "editor input: all passed"

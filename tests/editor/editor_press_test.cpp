@@ -71,7 +71,8 @@ TEST_F(TPressTest, LearnTargetTable) {
     ASSERT_EQ(Learn(), 3) << c.What;
     Click(c.Where, c.Button);
     EXPECT_EQ(Learn(), c.After == -2 ? 3 : c.After) << c.What;
-    Click({0, 130});  // clear for the next case
+    Click({0, 130});  // leaves the about page if a corner opened it,
+    Click({0, 130});  // and clears the target for the next case
   }
 }
 

@@ -60,10 +60,13 @@ bool TEditorSession::Poll() {
     std::string error;
     if (!line.empty() && !Run(line, error)) PrintLine("error " + error);
   }
+  // A new program, or the current one renamed.
   const TVstInt32 program = FPlugin.GetProgram();
-  if (program != FReportedProgram) {
+  const std::string name = FPlugin.GetProgramName();
+  if (program != FReportedProgram || name != FReportedName) {
     FReportedProgram = program;
-    PrintLine("program " + std::to_string(program) + " \"" + FPlugin.GetProgramName() + "\"");
+    FReportedName = name;
+    PrintLine("program " + std::to_string(program) + " \"" + name + "\"");
   }
   // Standard input running dry ends nothing: only the window or "quit" does.
   return !FQuit;

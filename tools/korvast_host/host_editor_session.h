@@ -26,8 +26,8 @@ class TEditorSession {
   TEditorSession(const TEditorSession&) = delete;
   TEditorSession& operator=(const TEditorSession&) = delete;
 
-  // Runs the commands that came in and reports a program change. False once
-  // a "quit" came or standard input closed while commands were read.
+  // Runs the commands that came in and reports a program change or a new
+  // name of the current program. False once a "quit" came.
   bool Poll();
 
   // One command line: "cc CONTROLLER VALUE", "program N", "param INDEX_OR_NAME=VALUE",
@@ -39,6 +39,7 @@ class TEditorSession {
   TPluginHost& FPlugin;
   std::shared_ptr<TShared> FShared;
   TVstInt32 FReportedProgram = -1;
+  std::string FReportedName;
   bool FQuit = false;
 };
 
