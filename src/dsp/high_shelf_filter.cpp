@@ -23,8 +23,8 @@ THighShelfFilter::THighShelfFilter(int32_t value, const TIIRFilter* source)
 }
 
 void THighShelfFilter::CalcCoefficients() {
-  const double a = FGainFactor;
-  const double c = DetCos(FW0);
+  const double a = LimitedGainFactor(FGainFactor);
+  const double c = DetCos(LimitedW0(FW0));
   const double p = a + 1.0;
   const double m = a - 1.0;
   const double s = (2.0 * std::sqrt(a)) * FAlpha;

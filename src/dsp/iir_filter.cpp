@@ -67,12 +67,44 @@ void TIIRFilter::CalcW0() {
 }
 
 void TIIRFilter::CalcAlpha() {
-  if (FSinW0 == 0) {
-    FAlpha = FSinW0 / (2.0 * FBandwidth);
-    return;
-  }
-  FAlpha = DetSinh(((DetCos(kNarrowingPerW0 * FW0) * kLn2Half) * FBandwidth) * (FW0 / FSinW0)) *
-           FSinW0;
+  // The forms work from the limited w0, so alpha belongs to that one too.
+  const double w0 = LimitedW0(FW0);
+  const double sinW0 = w0 == FW0 ? FSinW0 : DetSin(w0);
+  FAlpha = DetSinh(LimitedWidth((DetCos(kNarrowingPerW0 * w0) * kLn2Half) * FBandwidth) * (w0 / sinW0)) * sinW0;
+}
+
+double TIIRFilter::LimitedW0(double w0) {
+  if (!(w0 >= kMinW0)) return kMinW0;
+  return w0 > kMaxW0 ? kMaxW0 : w0;
+}
+
+double TIIRFilter::LimitedWidth(double width) {
+  constexpr double kMinWidth = kLn2Half * kMinOctaves;
+  constexpr double kMaxWidth = kLn2Half * kMaxOctaves;
+  if (std::isnan(width)) return kLn2Half;
+  if (width < kMinWidth) return kMinWidth;
+  return width > kMaxWidth ? kMaxWidth : width;
+}
+
+double TIIRFilter::LimitedGainFactor(double gainFactor) {
+  constexpr double kMinGainFactor = 1.0 / kMaxGainFactor;
+  if (std::isnan(gainFactor)) return 1.0;
+  if (gainFactor < kMinGainFactor) return kMinGainFactor;
+  return gainFactor > kMaxGainFactor ? kMaxGainFactor : gainFactor;
+}
+
+void TIIRFilter::KeepFeedbackStable() {
+  // Inside the unit circle: |a2'| < 1 and |a1'| < 1 - a2'.
+  constexpr float kBelowOne = 1.0f - 1.0f / 16777216.0f;
+  float& a1 = FTargetCoefficients[kA1];
+  float& a2 = FTargetCoefficients[kA2];
+  if (a2 > kBelowOne) a2 = kBelowOne;
+  if (a2 < -kBelowOne) a2 = -kBelowOne;
+  const double bound = 1.0 - static_cast<double>(a2);
+  if (std::fabs(static_cast<double>(a1)) < bound) return;
+  float inside = static_cast<float>(bound);
+  if (inside >= bound) inside = std::nextafter(inside, 0.0f);
+  a1 = std::copysign(inside, a1);
 }
 
 void TIIRFilter::SetFrequency(float value) {
@@ -157,6 +189,7 @@ double TIIRFilter::ProcessSampleDouble(double input) {
 }
 
 void TIIRFilter::PublishTargets() {
+  KeepFeedbackStable();
   if (!FHandOver) {
     FGlideTargets = FTargetCoefficients;
     FSmoothCountdown = 1;

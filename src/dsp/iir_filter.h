@@ -152,6 +152,33 @@ class TIIRFilter {
   int32_t SmoothIncrement() const { return FSmoothIncrement; }
   const std::array<double, 4>& ResponseCache() const { return FResponseCache; }
 
+  // Limits of what the coefficient forms compute from. The stored
+  // parameters keep what the setters (and the voicings' own caps) leave in
+  // them; only the values the formulas work with are held where the biquad
+  // stays stable and its coefficients finite. A value inside its limits
+  // passes unchanged, bit for bit.
+  //
+  // w0 stays below 0.45 times the sample rate: at half the rate sin w0
+  // vanishes under the alpha formulas, past it they turn negative. The floor,
+  // far below 1 Hz at any usable rate, catches a zero, negative or NaN w0
+  // (no frequency, or an infinite rate).
+  static constexpr double kMinW0 = 1e-6;
+  static constexpr double kMaxW0 = 0.9 * 3.14159265358979323846;
+  // The bandwidth inside alpha's sinh, in octaves with any narrowing
+  // applied, between a twentieth of an octave and four (the widest setting in
+  // range is about 3.3). Beyond the voicings' fitted frequencies their
+  // bandwidth polynomials turn negative; near half the rate, where sinh's
+  // argument grows ninefold, a wider bandwidth gives an alpha whose
+  // single-precision set has its poles on the unit circle. A NaN gives one
+  // octave.
+  static constexpr double kMinOctaves = 0.05;
+  static constexpr double kMaxOctaves = 4;
+  // A within +-60 dB of gain, a thousandfold in amplitude per filter: seven
+  // of them and a full-scale sample stay far inside the float range, and a
+  // low shelf's poles near z = 1 stay apart from it in single precision at
+  // the common rates. A NaN gives 1, no gain.
+  static constexpr double kMaxGainFactor = 31.622776601683793;  // 10^(60 / 40)
+
  protected:
   // ln 2 / 2 from the double nearest ln 2, shared by every alpha formula.
   static constexpr double kLn2Half = 0.34657359027997264;
@@ -168,9 +195,16 @@ class TIIRFilter {
   // body of the most derived class only.
   void FinishCreateFrom(const TIIRFilter* source);
 
-  // Last step of every coefficient form: hands TargetCoefficients to the
-  // glide (directly, or through the hand-over) and restarts its schedule.
+  // Last step of every coefficient form: keeps the feedback pair stable,
+  // hands TargetCoefficients to the glide (directly, or through the
+  // hand-over) and restarts its schedule.
   void PublishTargets();
+
+  // The limits above, applied: w0, the bandwidth term (ln 2 / 2) x octaves,
+  // and A.
+  static double LimitedW0(double w0);
+  static double LimitedWidth(double width);
+  static double LimitedGainFactor(double gainFactor);
 
   // Fields, in the family's declared order. Everything starts at zero.
   std::array<double, 4> FResponseCache{};
@@ -205,6 +239,12 @@ class TIIRFilter {
   void GlideStep();
   // ResetStates now, or as a request the audio side picks up.
   void ClearStatesFromControl();
+  // Rounding to single precision alone can put a pole that sits very near
+  // z = 1 on or past the unit circle (a shelf at a tiny fraction of the rate
+  // with a high gain: a low shelf at 20 Hz and 384 kHz from about 27 dB);
+  // such a feedback pair moves the least distance inside. A stable pair is
+  // left as it is.
+  void KeepFeedbackStable();
 
   // Audio side of the hand-over.
   TCoefficientSet FGlideTargets{};

@@ -39,11 +39,13 @@ TMorvinHSFilter::TMorvinHSFilter(int32_t value, const TIIRFilter* source)
 void TMorvinHSFilter::CalcCoefficients() {
   const THighShelfVoicing& v = FGain >= 0 ? kBoostVoicing : kCutVoicing;
   const double f = FFrequency;
-  FW0 = (v.W0PerHzRate * f) * FSampleRateInv;
+  FW0 = LimitedW0((v.W0PerHzRate * f) * FSampleRateInv);
   FSinW0 = DetSin(FW0);
   const double p = ((v.WidthPerHzSquared * f) * f + v.WidthPerHz * f) + v.WidthBase;
   const double width = v.NarrowsWithW0 ? DetCos(kNarrowingPerW0 * FW0) * kLn2Half : kLn2Half;
-  FAlpha = DetSinh(((width * FBandwidth) * p) * (FW0 / FSinW0)) * FSinW0;
+  // Above the fitted frequencies p turns negative (from about 30.5 kHz in
+  // the boost branch); LimitedWidth keeps the bandwidth positive.
+  FAlpha = DetSinh(LimitedWidth((width * FBandwidth) * p) * (FW0 / FSinW0)) * FSinW0;
   THighShelfFilter::CalcCoefficients();
 }
 

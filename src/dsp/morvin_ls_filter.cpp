@@ -37,7 +37,7 @@ void TMorvinLSFilter::CalcCoefficients() {
   // Exactly 800 Hz and a NaN are left alone.
   if (FFrequency > kMaxFrequencyHz) FFrequency = kMaxFrequencyHz;
   const TLowShelfVoicing& v = FGain >= 0 ? kBoostVoicing : kCutVoicing;
-  FW0 = (FFrequency * FSampleRateInv) * v.W0PerHzRate;
+  FW0 = LimitedW0((FFrequency * FSampleRateInv) * v.W0PerHzRate);
   FSinW0 = DetSin(FW0);
   FBandwidth = static_cast<float>(v.Bandwidth);
   FAlpha = DetSinh((FW0 / FSinW0) * v.AlphaWidth) * FSinW0;

@@ -22,8 +22,6 @@ constexpr TPeakVoicing kBoostVoicing = {0.044444, 0.46093, -5e-9, 3, 5e-6};
 constexpr double kGainDbToLog10 = 0.025;
 constexpr double kWidthPerBandwidthSquared = 0.0043;
 constexpr double kWidthPerBandwidth = 0.037;
-// 0.45 times the sample rate, as w0.
-constexpr double kMaxW0 = 0.9 * 3.14159265358979323846;
 
 }  // namespace
 
@@ -56,11 +54,14 @@ void TMorvinPeakFilter::CalcCoefficients() {
   // At or above half the sample rate the alpha formula turns negative and the
   // peak unstable (a low rate with a high-mid or mid peak): such a peak sits
   // at 0.45 times the rate instead.
-  if (FW0 > kMaxW0) {
-    FW0 = kMaxW0;
-    FSinW0 = DetSin(kMaxW0);
+  const double w0 = LimitedW0(FW0);
+  if (w0 != FW0) {
+    FW0 = w0;
+    FSinW0 = DetSin(w0);
   }
-  FAlpha = DetSinh(((DetCos(kNarrowingPerW0 * FW0) * kLn2Half) * t2) * (FW0 / FSinW0)) * FSinW0;
+  // t2 turns negative above the fitted frequencies (from 25 kHz in the boost
+  // branch); LimitedWidth keeps the bandwidth positive.
+  FAlpha = DetSinh(LimitedWidth((DetCos(kNarrowingPerW0 * FW0) * kLn2Half) * t2) * (FW0 / FSinW0)) * FSinW0;
   TPeakFilter::CalcCoefficients();
 }
 

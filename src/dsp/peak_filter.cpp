@@ -20,9 +20,9 @@ TPeakFilter::TPeakFilter(int32_t value, const TIIRFilter* source) : TPeakFilter(
 }
 
 void TPeakFilter::CalcCoefficients() {
-  const double a = FGainFactor;
+  const double a = LimitedGainFactor(FGainFactor);
   const double alpha = FAlpha;
-  const double c = DetCos(FW0);
+  const double c = DetCos(LimitedW0(FW0));
   const double q = alpha / a;
   const double r = 1.0 / (1.0 + q);
   FTargetCoefficients[kB0] = static_cast<float>((1.0 + alpha * a) * r);

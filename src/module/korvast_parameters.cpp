@@ -1,6 +1,7 @@
 // The 17 parameters: their description table, the 15 change handlers that
 // turn parameter units into filter settings or target gains, and the two
 // display handlers.
+#include <algorithm>
 #include <cmath>
 
 #include "module/korvast_data_module.h"
@@ -61,6 +62,15 @@ enum : int32_t {
   kMidFilter = 5,
   kHighMidFilter = 6,
 };
+
+// The output gain a phase value asks for, held within 60 dB (as a filter's
+// gain) so that no stored value, however far out of range, overflows the
+// output; a NaN counts as normal, as its readout says.
+double LimitedTargetGain(double gain) {
+  constexpr double kMaxTargetGain = 1000;
+  if (std::isnan(gain)) return 1.0;
+  return std::clamp(gain, -kMaxTargetGain, kMaxTargetGain);
+}
 
 }  // namespace
 
@@ -155,7 +165,7 @@ void TKorvastDataModule::KVDMHighMidPushChange(TVSTModule*, int32_t, float& valu
 }
 
 void TKorvastDataModule::PhaseParameterChange(TVSTModule*, int32_t, float& value) {
-  const float target = static_cast<float>(1.0 - 2.0 * value);
+  const float target = static_cast<float>(LimitedTargetGain(1.0 - 2.0 * value));
   for (TChannelChain& channel : FChannels) channel.TargetGain.store(target, std::memory_order_relaxed);
   RequestEditorRepaint();
 }

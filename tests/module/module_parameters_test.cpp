@@ -89,6 +89,27 @@ TEST_F(TModuleTest, HandlersDriveBothChannels) {
   EXPECT_EQ(module.FChannels[0].Filters[2]->TargetCoefficients(), before);
 }
 
+// A value outside its range is stored and reaches its filter as it is (the
+// filters limit only what they compute from); the output gain a phase value
+// asks for is held within 60 dB, and a NaN phase plays normal, as it reads.
+TEST_F(TModuleTest, OutOfRangeValuesAreStoredAsGiven) {
+  TAEffect* effect = CreateEffect(true);
+  ASSERT_NE(effect, nullptr);
+  TKorvastDataModule& module = Module(effect);
+  module.SetParameter(6, 35000.0f);
+  EXPECT_EQ(module.GetParameter(6), 35000.0f);
+  EXPECT_EQ(module.FChannels[1].Filters[3]->Frequency(), 35000.0f);
+  const std::pair<float, float> phases[] = {
+      {2.0f, -3.0f}, {-10.0f, 21.0f}, {NAN, 1.0f}, {1e30f, -1000.0f}, {-INFINITY, 1000.0f}};
+  for (const auto& [phase, target] : phases) {
+    module.SetParameter(14, phase);
+    const float stored = module.GetParameter(14);
+    EXPECT_TRUE(stored == phase || (std::isnan(stored) && std::isnan(phase))) << phase;
+    EXPECT_EQ(module.FChannels[0].TargetGain.load(), target) << phase;
+    EXPECT_EQ(module.FChannels[1].TargetGain.load(), target) << phase;
+  }
+}
+
 TEST_F(TModuleTest, ProgramSelectionAppliesValuesInIndexOrderWithoutAutomation) {
   TAEffect* effect = CreateEffect(true);
   ASSERT_NE(effect, nullptr);
