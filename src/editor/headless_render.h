@@ -8,8 +8,10 @@
 // 2. While that editor is open the host may call the dispatcher with
 //    effVendorSpecific (50), index kHeadlessRenderIndex, value 0 and ptr a
 //    THeadlessRenderRequest. The editor takes the requests handed over since
-//    the last idle, runs Ticks ticks of its timer as the window system would,
-//    and copies what its window shows into Pixels. Answer 1 on success; 0
+//    the last idle, clicks the left button at (ClickX, ClickY) if that point
+//    lies in the editor (a corner opens the about page), runs Ticks ticks of
+//    its timer as the window system would, and copies what its window shows
+//    into Pixels. Answer 1 on success; 0
 //    for a real (not headless) editor, a wrong index, a null ptr or a
 //    request whose StructSize, size or tick count does not fit.
 //
@@ -31,6 +33,8 @@ struct THeadlessRenderRequest {
   int32_t Width = 0;    // of Pixels: must be the editor's client size, 653 x 262
   int32_t Height = 0;
   uint32_t* Pixels = nullptr;  // Width x Height pixels 0xAARRGGBB, rows without padding
+  int32_t ClickX = -1;  // a left click before the ticks; none outside the editor
+  int32_t ClickY = -1;
 };
 
 }  // namespace korvast

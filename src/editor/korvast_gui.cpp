@@ -164,6 +164,12 @@ intptr_t TFmKorvast::VendorSpecific(int32_t index, intptr_t, void* ptr, float) {
     return 0;
   }
   FHeadless->Idle();
+  if (request->ClickX >= 0 && request->ClickX < kClientWidth && request->ClickY >= 0 &&
+      request->ClickY < kClientHeight) {
+    FHeadless->Move(request->ClickX, request->ClickY);
+    FHeadless->Press(platform::TMouseButton::mbLeft, request->ClickX, request->ClickY);
+    FHeadless->Release(platform::TMouseButton::mbLeft, request->ClickX, request->ClickY);
+  }
   FHeadless->RunTicks(request->Ticks);
   const platform::TPixelView screen = FHeadless->Screen();
   std::memcpy(request->Pixels, screen.Bits, size_t(screen.Width) * size_t(screen.Height) * sizeof(uint32_t));

@@ -12,14 +12,6 @@ namespace {
 
 using platform::TMouseButton;
 
-int gImageLookups = 0;
-const char* gMissingImage = nullptr;
-
-bool CountingLookup(const char* name, const char* type, platform::TResourceData& out) {
-  if (std::strcmp(type, "RCDATA") == 0) ++gImageLookups;
-  if (gMissingImage != nullptr && SameName(name, gMissingImage)) return false;
-  return platform::FindResource(name, type, out);
-}
 
 class TAboutTest : public TPointerTest {
  protected:
@@ -27,7 +19,7 @@ class TAboutTest : public TPointerTest {
     FreeSkinBitmaps();  // the about images as a fresh process has them: none
     gImageLookups = 0;
     gMissingImage = nullptr;
-    SetEditorResourceLookup(&CountingLookup);
+    SetEditorResourceLookup(&CountingImageLookup);
     TPointerTest::SetUp();
   }
   void TearDown() override {

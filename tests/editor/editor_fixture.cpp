@@ -2,6 +2,7 @@
 #include "editor_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -78,6 +79,15 @@ TBitmap32 TEditorTest::Screen(TFmKorvast& form) {
   TBitmap32 screen(view.Width, view.Height);
   std::copy_n(view.Bits, size_t(view.Width) * size_t(view.Height), screen.Bits());
   return screen;
+}
+
+int gImageLookups = 0;
+const char* gMissingImage = nullptr;
+
+bool CountingImageLookup(const char* name, const char* type, platform::TResourceData& out) {
+  if (std::strcmp(type, "RCDATA") == 0) ++gImageLookups;
+  if (gMissingImage != nullptr && SameName(name, gMissingImage)) return false;
+  return platform::FindResource(name, type, out);
 }
 
 TBitmap32 DecodeSkinResource(const char* name) {

@@ -12,6 +12,7 @@
 #include "gfx/bitmap32.h"
 #include "module/korvast_data_module.h"
 #include "platform/headless/headless_editor_window.h"
+#include "platform/resources.h"
 #include "vst/vst2_abi.h"
 
 extern "C" korvast::vst2::TAEffect* KORVAST_VSTCALL VSTPluginMain(korvast::vst2::THostCallback audioMaster);
@@ -61,5 +62,12 @@ inline bool SameName(const char* a, const char* b) {
 
 // Decodes a PNG resource of the test binary's own copy of the skin.
 TBitmap32 DecodeSkinResource(const char* name);
+
+// The plug-in's own resource lookup, counting the image lookups and hiding
+// the image named by gMissingImage (none when nullptr); for
+// SetEditorResourceLookup.
+extern int gImageLookups;
+extern const char* gMissingImage;
+bool CountingImageLookup(const char* name, const char* type, platform::TResourceData& out);
 
 }  // namespace korvast::testing

@@ -31,6 +31,8 @@ fail() {
   echo "FAIL: $*"
   echo "--- host output"
   tr -d '\r' <"$work/out" 2>/dev/null || true
+  echo "--- host errors"
+  tr -d '\r' <"$work/err" 2>/dev/null || true
   exit 1
 }
 
@@ -38,11 +40,11 @@ fail() {
 seen=0
 lines() { tr -d '\r' <"$work/out"; }
 
-# Waits for a line after the ones seen that matches the pattern; it and the
-# lines before it count as seen.
+# Waits (TRIES times 50 ms, default 5 s) for a line after the ones seen that
+# matches the pattern; it and the lines before it count as seen.
 expect_line() {
-  local pattern="$1" what="$2"
-  for _ in $(seq 100); do
+  local pattern="$1" what="$2" tries="${3:-100}"
+  for _ in $(seq "$tries"); do
     local found
     found="$(lines | tail -n +"$((seen + 1))" | grep -n -E -m1 -- "$pattern" || true)"
     if [ -n "$found" ]; then
@@ -70,7 +72,8 @@ start_host() {
   fi
   host_pid=$!
   seen=0
-  expect_line '^editor ' "the editor opens"
+  # wine's first window in a new prefix takes a while
+  expect_line '^editor ' "the editor opens" 1200
   read -r _ origin_x origin_y _ < <(lines | grep -m1 '^editor ')
   expect_line '^program 0 ' "the host reports its program"
   sleep 0.5  # the window is mapped and painted

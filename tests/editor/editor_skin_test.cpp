@@ -12,15 +12,6 @@
 namespace korvast::testing {
 namespace {
 
-int gImageLookups = 0;
-const char* gMissingImage = nullptr;
-
-// The plug-in's own lookup, counting the image lookups and hiding one image.
-bool TestLookup(const char* name, const char* type, platform::TResourceData& out) {
-  if (std::strcmp(type, "RCDATA") == 0) ++gImageLookups;
-  if (gMissingImage != nullptr && SameName(name, gMissingImage)) return false;
-  return platform::FindResource(name, type, out);
-}
 
 class TSkinTest : public TEditorTest {
  protected:
@@ -29,7 +20,7 @@ class TSkinTest : public TEditorTest {
     FreeSkinBitmaps();  // every test starts as a fresh process would
     gImageLookups = 0;
     gMissingImage = nullptr;
-    SetEditorResourceLookup(&TestLookup);
+    SetEditorResourceLookup(&CountingImageLookup);
   }
   void TearDown() override {
     TEditorTest::TearDown();

@@ -65,7 +65,7 @@ bool RunEditorWindow(TPluginHost& plugin, const TEditorLoopOptions& options, std
 }
 
 bool RenderEditorHeadless(TPluginHost& plugin, int32_t ticks, int32_t program, TPicture& picture,
-                          std::string& error) {
+                          std::string& error, int32_t clickX, int32_t clickY) {
   const TEditRectReply rect = plugin.EditGetRect();
   if (rect.Result == 0 || !rect.HasRect) {
     error = "effEditGetRect gave no size";
@@ -85,6 +85,8 @@ bool RenderEditorHeadless(TPluginHost& plugin, int32_t ticks, int32_t program, T
   request.Width = rect.Width();
   request.Height = rect.Height();
   request.Pixels = pixels.data();
+  request.ClickX = clickX;
+  request.ClickY = clickY;
   const TVstIntPtr rendered = plugin.Dispatch(vst2::effVendorSpecific, kHeadlessRenderIndex, 0, &request);
   plugin.EditClose();
   if (rendered != 1) {
@@ -137,7 +139,8 @@ int RunEditorCommand(const std::string& pluginPath, const TEditorLoopOptions& op
   return 0;
 }
 
-int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, int32_t ticks, int32_t program) {
+int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, int32_t ticks, int32_t program,
+                         int32_t clickX, int32_t clickY) {
   TPluginHost plugin;
   if (plugin.Load(pluginPath) != TLoadStatus::kOk) {
     std::fprintf(stderr, "korvast-host: error: %s\n", plugin.LastError().c_str());
@@ -146,7 +149,8 @@ int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, 
   plugin.Open();
   TPicture picture;
   std::string error;
-  if (!RenderEditorHeadless(plugin, ticks, program, picture, error) || !WritePicturePng(out, picture, error)) {
+  if (!RenderEditorHeadless(plugin, ticks, program, picture, error, clickX, clickY) ||
+      !WritePicturePng(out, picture, error)) {
     std::fprintf(stderr, "korvast-host: error: %s\n", error.c_str());
     return 1;
   }

@@ -33,7 +33,7 @@ bool RunEditorWindow(TPluginHost& plugin, const TEditorLoopOptions& options, std
 // with KORVAST_HEADLESS set, program selected (if program >= 0) with the
 // editor open, ticks timer ticks run, the picture copied, the editor closed.
 bool RenderEditorHeadless(TPluginHost& plugin, int32_t ticks, int32_t program, TPicture& picture,
-                          std::string& error);
+                          std::string& error, int32_t clickX = -1, int32_t clickY = -1);
 
 // Writes an opaque PNG.
 bool WritePicturePng(const std::string& path, const TPicture& picture, std::string& error);
@@ -43,6 +43,7 @@ bool WritePicturePng(const std::string& path, const TPicture& picture, std::stri
 // program and parameter settings are made before the editor opens.
 int RunEditorCommand(const std::string& pluginPath, const TEditorLoopOptions& options, long long program,
                      const std::vector<struct TParamAssignment>& assignments);
-int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, int32_t ticks, int32_t program);
+int RunScreenshotCommand(const std::string& pluginPath, const std::string& out, int32_t ticks, int32_t program,
+                         int32_t clickX = -1, int32_t clickY = -1);
 
 }  // namespace korvast::host

@@ -63,6 +63,7 @@ const char* const kUsage =
     "                                          param INDEX_OR_NAME=VALUE | quit\n"
     "  screenshot  PNG of the editor rendered headless (Korvast's KORVAST_HEADLESS hook)\n"
     "              --out FILE  --ticks N (timer ticks, default 20)  --program P\n"
+    "              --click X,Y   a left click there first (0,0: the about page)\n"
     "\n"
     "render, response, bench, editor (and info) also take:\n"
     "  --program N                   select program N\n"
@@ -128,7 +129,7 @@ const TCommandSyntax kCommands[] = {
     {"response", {"--program", "--param", "--rate", "--freqs", "--settle", "--block"}, {}},
     {"bench", {"--program", "--param", "--rate", "--block", "--seconds", "--repeats"}, {"--double"}},
     {"editor", {"--seconds", "--idle-ms", "--program", "--param"}, {"--quiet", "--commands"}},
-    {"screenshot", {"--out", "--ticks", "--program"}, {}},
+    {"screenshot", {"--out", "--ticks", "--program", "--click"}, {}},
 };
 
 int UsageError(const std::string& message) {
@@ -547,8 +548,19 @@ int RunScreenshot(const TCommandLine& line) {
   if (line.Has("--program") && (!ParseInt(line.Get("--program"), program) || program < 0)) {
     return UsageError("--program wants a program number");
   }
+  long long clickX = -1;
+  long long clickY = -1;
+  if (line.Has("--click")) {
+    const std::string click = line.Get("--click");
+    const size_t comma = click.find(',');
+    if (comma == std::string::npos || !ParseInt(click.substr(0, comma), clickX) ||
+        !ParseInt(click.substr(comma + 1), clickY) || clickX < 0 || clickY < 0 || clickX > 10000 || clickY > 10000) {
+      return UsageError("--click wants X,Y in the editor's pixels");
+    }
+  }
   return RunScreenshotCommand(line.Plugin, line.Get("--out"), static_cast<int32_t>(ticks),
-                              static_cast<int32_t>(program));
+                              static_cast<int32_t>(program), static_cast<int32_t>(clickX),
+                              static_cast<int32_t>(clickY));
 }
 
 }  // namespace
