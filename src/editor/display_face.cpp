@@ -58,8 +58,12 @@ std::string FontFamilyName(const void* data, size_t size) {
 }
 
 std::shared_ptr<TFont32> LoadDisplayFace(const std::string& faceName, double points) {
+  return LoadFontResource(kDisplayFontResource, faceName, points);
+}
+
+std::shared_ptr<TFont32> LoadFontResource(const char* resourceName, const std::string& faceName, double points) {
   platform::TResourceData resource;
-  if (!FindEditorResource(kDisplayFontResource, kDisplayFontType, resource)) return nullptr;
+  if (!FindEditorResource(resourceName, kDisplayFontType, resource)) return nullptr;
   if (FontFamilyName(resource.Data, resource.Size) != faceName) return nullptr;
   try {
     std::shared_ptr<TFont32> face = TFont32::FromMemory(resource.Data, resource.Size);

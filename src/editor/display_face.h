@@ -27,5 +27,7 @@ std::string FontFamilyName(const void* data, size_t size);
 // resource (through the editor's resource lookup); nullptr when the resource
 // is missing, damaged or of another family. Editor thread.
 std::shared_ptr<TFont32> LoadDisplayFace(const std::string& faceName, double points);
+// The same from any font resource of type kDisplayFontType.
+std::shared_ptr<TFont32> LoadFontResource(const char* resourceName, const std::string& faceName, double points);
 
 }  // namespace korvast
