@@ -15,14 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display for the editor tests (X11 natively, wine's windows). Xvfb picks
-# a free display number itself, so test runs side by side never share one.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+# A display for the editor tests (X11 natively, wine's windows).
+source scripts/own_xvfb.sh
+start_own_xvfb "$work"
 export KORVAST_ERRORS_TO_STDERR=1
 export KORVAST_WINEPREFIX="$work/wine"
 # The Linux binding store of every plug-in the tests create stays in the run.

@@ -6,7 +6,9 @@
 #   editor_input_e2e.sh HOST PLUGIN CURSOR_PROBE native|wine IDLE_MS...
 #
 # Runs the whole sequence once per idle interval (the results must not
-# depend on how often the host idles). Exits 77 (skipped) without a display.
+# depend on how often the host idles), natively also the program menu's,
+# which X11 draws in windows of ours (under wine it is the system's). Exits
+# 77 (skipped) without a display.
 set -euo pipefail
 host="$1"
 plugin="$2"
@@ -235,6 +237,98 @@ run_program_sequence() {
   stop_host
 }
 
-for idle in "${idles[@]}"; do run_sequence "$idle"; done
+# --- The program menu on X11 -------------------------------------------------
+# Its panels are the server's mapped override-redirect windows, bottom first.
+menus() { "$probe" menus; }
+menu_count() { menus | grep -c '^menu ' || true; }
+expect_menus() {
+  local count="$1" what="$2"
+  for _ in $(seq 100); do
+    [ "$(menu_count)" = "$count" ] && return 0
+    sleep 0.05
+  done
+  fail "$what: $(menu_count) menu panels shown, not $count"
+}
+# Onto row INDEX of COUNT rows of open panel LEVEL (1: the top level).
+menu_row() { point_at_row "$(menus | grep '^menu ' | sed -n "$1p" | cut -d' ' -f2)" "$2" "$3"; }
+grab_is() { [ "$(menus | tail -n 1)" = "grab $1" ] || fail "$2: the pointer and keyboard are not $1"; }
+nothing_chosen() {
+  sleep 0.3
+  local changes
+  changes="$(new_lines '^(program|automate) ')"
+  [ -z "$changes" ] || fail "$1: $changes"
+}
+open_menu() {
+  at 270 100
+  xdotool click 3
+  expect_menus 1 "$1"
+}
+
+run_menu_sequence() {
+  local idle="$1"
+  echo "--- the program menu, host idling every $idle ms"
+  start_host "$idle"
+
+  # A right click on the program display opens the menu at the pointer with
+  # the pointer and the keyboard grabbed; the host's loop runs on meanwhile.
+  open_menu "a right click on the program display opens the menu"
+  grab_is taken "while the menu is open"
+  echo "program 7" >&4
+  expect_line '^program 7 ' "the host's command while the menu is open"
+
+  # Resting on Mix opens its submenu; a click on Gross Smile chooses it.
+  menu_row 1 1 8
+  expect_menus 2 "resting on Mix opens its submenu"
+  menu_row 2 2 12
+  xdotool click 1
+  expect_line '^program 3 "Mix: Gross Smile"$' "a click on Gross Smile"
+  expect_menus 0 "the menu closes after a choice"
+  grab_is free "after a choice"
+
+  # Press, drag onto Mix and into its submenu, release on Just Colour.
+  at 270 100
+  xdotool mousedown 3
+  expect_menus 1 "a right press opens the menu"
+  menu_row 1 1 8
+  expect_menus 2 "dragging onto Mix opens its submenu"
+  menu_row 2 0 12
+  xdotool mouseup 3
+  expect_line '^program 1 "Mix: Just Colour"$' "a release on Just Colour"
+  expect_menus 0 "the menu closes after a release on an item"
+
+  # Down to Drums, Right into its submenu, Down to Snare, Enter.
+  open_menu "the menu opens for the keys"
+  xdotool key Down Down Down Right
+  expect_menus 2 "Right opens the Drums submenu"
+  xdotool key Down Return
+  expect_line '^program 14 "Drums: Snare"$' "Enter on Snare"
+  expect_menus 0 "the menu closes after Enter"
+
+  # Escape closes the submenu, then the menu, choosing nothing.
+  open_menu "the menu opens for Escape"
+  xdotool key Down Down Right
+  expect_menus 2 "Right opens the Mix submenu"
+  xdotool key Escape
+  expect_menus 1 "Escape closes the submenu"
+  xdotool key Escape
+  expect_menus 0 "Escape at the top level closes the menu"
+  grab_is free "after Escape"
+  nothing_chosen "Escape changed something"
+
+  # A press outside, on Low Pull, closes it; the knob sees nothing of it.
+  open_menu "the menu opens for a press outside"
+  at 57 84
+  xdotool click 1
+  expect_menus 0 "a press outside closes the menu"
+  grab_is free "after a press outside"
+  nothing_chosen "a press outside changed something"
+
+  stop_host
+}
+
+for idle in "${idles[@]}"; do
+  run_sequence "$idle"
+  if [ "$kind" = native ]; then run_menu_sequence "$idle"; fi
+done
 run_program_sequence
 echo "editor input: all passed"
