@@ -2,10 +2,13 @@
 // knobs, the readout in the middle of its cross-fade, two antialiased texts,
 // the glass), on a real module with the factory bank loaded; and the cost on
 // the editor thread of a hover move that changes the readout and of a drag
-// move that sets a parameter, each with the repaint it causes.
+// move that sets a parameter, each with the repaint it causes; and the X11
+// program menu's panels: the first layout (the face loads) and the repaint of
+// a panel whose highlight moved.
 #include <benchmark/benchmark.h>
 
 #include "editor/korvast_gui.h"
+#include "editor/menu_look.h"
 #include "module/korvast_data_module.h"
 #include "platform/headless/headless_editor_window.h"
 #include "vst/vst2_abi.h"
@@ -93,6 +96,43 @@ void BM_DragMoveThatSetsAParameter(benchmark::State& state) {
   editor.Window->Release(korvast::platform::TMouseButton::mbLeft, 163, 175);
 }
 BENCHMARK(BM_DragMoveThatSetsAParameter)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+korvast::platform::TMenuItem MixSubmenu() {
+  korvast::platform::TMenuItem level;
+  for (const char* caption : {"Just Colour", "Slightly Brighter", "Gross Smile", "Subtle Smile", "Not so Subtle Smile",
+                              "Little Heaven", "Korvast Radio", "Smooth Lowcut", "The 60's", "The 70's", "The 80's",
+                              "The 90's"}) {
+    korvast::platform::TMenuItem item;
+    item.Caption = caption;
+    item.RadioItem = true;
+    item.Checked = level.Items.size() == 2;
+    level.Items.push_back(item);
+  }
+  return level;
+}
+
+// What the first opening of a menu costs beyond the rest: the face loads.
+void BM_MenuFirstLayout(benchmark::State& state) {
+  const korvast::platform::TMenuItem level = MixSubmenu();
+  for (auto _ : state) {
+    korvast::TMenuLook look;
+    benchmark::DoNotOptimize(look.Layout(level).Width);
+  }
+}
+BENCHMARK(BM_MenuFirstLayout)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The pointer moves to the next row: the panel is painted again.
+void BM_MenuPanelPaint(benchmark::State& state) {
+  const korvast::platform::TMenuItem level = MixSubmenu();
+  korvast::TMenuLook look;
+  const korvast::platform::TMenuLayout layout = look.Layout(level);
+  int32_t highlighted = 0;
+  for (auto _ : state) {
+    highlighted = (highlighted + 1) % int32_t(level.Items.size());
+    benchmark::DoNotOptimize(look.Paint(level, layout, highlighted).Bits);
+  }
+}
+BENCHMARK(BM_MenuPanelPaint)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
