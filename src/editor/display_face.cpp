@@ -57,8 +57,16 @@ std::string FontFamilyName(const void* data, size_t size) {
   return "";
 }
 
+// The readout was laid out for a narrower face than the one we carry: at
+// full width eighteen characters (the longest name the readout shows whole)
+// would run past the glass. Condensed, they fit, and the segments keep
+// their height.
+constexpr double kDisplayFaceWidthScale = 0.62;
+
 std::shared_ptr<TFont32> LoadDisplayFace(const std::string& faceName, double points) {
-  return LoadFontResource(kDisplayFontResource, faceName, points);
+  std::shared_ptr<TFont32> face = LoadFontResource(kDisplayFontResource, faceName, points);
+  if (face) face->SetWidthScale(kDisplayFaceWidthScale);
+  return face;
 }
 
 std::shared_ptr<TFont32> LoadFontResource(const char* resourceName, const std::string& faceName, double points) {

@@ -126,12 +126,18 @@ void TFont32::SetSize(double points) {
   FGlyphs.clear();
 }
 
+void TFont32::SetWidthScale(double factor) {
+  if (!(factor > 0) || factor == FWidthScale) return;
+  FWidthScale = factor;
+  FGlyphs.clear();
+}
+
 double TFont32::Scale() const {
   return double(stbtt_ScaleForMappingEmToPixels(&FFace->Info, float(EmPixels())));
 }
 
 int32_t TFont32::TextWidth(std::string_view text) const {
-  return int32_t(std::lround(LayoutText(FFace->Info, Scale(), text, 0.0, [](int32_t, double) {})));
+  return int32_t(std::lround(LayoutText(FFace->Info, Scale() * FWidthScale, text, 0.0, [](int32_t, double) {})));
 }
 
 int32_t TFont32::TextHeight() const {
@@ -146,15 +152,16 @@ const TFont32::TGlyph& TFont32::Glyph(int32_t glyphIndex, int32_t factor, bool o
   if (found != FGlyphs.end()) return found->second;
   TGlyph glyph;
   const float scale = float(Scale() * factor);
+  const float scaleX = float(Scale() * FWidthScale * factor);
   int32_t x1 = 0;
   int32_t y1 = 0;
-  stbtt_GetGlyphBitmapBox(&FFace->Info, glyphIndex, scale, scale, &glyph.X0, &glyph.Y0, &x1, &y1);
+  stbtt_GetGlyphBitmapBox(&FFace->Info, glyphIndex, scaleX, scale, &glyph.X0, &glyph.Y0, &x1, &y1);
   glyph.Width = std::max(x1 - glyph.X0, 0);
   glyph.Height = std::max(y1 - glyph.Y0, 0);
   glyph.Coverage.assign(size_t(glyph.Width) * size_t(glyph.Height), 0);
   if (!glyph.Coverage.empty()) {
     stbtt_MakeGlyphBitmap(&FFace->Info, glyph.Coverage.data(), glyph.Width, glyph.Height, glyph.Width,
-                          scale, scale, glyphIndex);
+                          scaleX, scale, glyphIndex);
     if (oneBit)
       for (uint8_t& c : glyph.Coverage) c = c >= 128 ? 255 : 0;
   }
@@ -172,7 +179,8 @@ void TFont32::RasterizeText(std::string_view text, int32_t factor, bool oneBit, 
   // First the ink box, aligned to whole unscaled pixels.
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
-  LayoutText(FFace->Info, scale, text, extraSpacing, [&](int32_t glyphIndex, double pen) {
+  const double advanceScale = scale * FWidthScale;
+  LayoutText(FFace->Info, advanceScale, text, extraSpacing, [&](int32_t glyphIndex, double pen) {
     const TGlyph& g = Glyph(glyphIndex, factor, oneBit);
     if (g.Width == 0 || g.Height == 0) return;
     const int32_t gx = int32_t(std::lround(pen * factor)) + g.X0;
@@ -193,7 +201,7 @@ void TFont32::RasterizeText(std::string_view text, int32_t factor, bool oneBit, 
   if (!any) return;
 
   // Then the glyphs into it; where two overlap the stronger coverage wins.
-  LayoutText(FFace->Info, scale, text, extraSpacing, [&](int32_t glyphIndex, double pen) {
+  LayoutText(FFace->Info, advanceScale, text, extraSpacing, [&](int32_t glyphIndex, double pen) {
     const TGlyph& g = Glyph(glyphIndex, factor, oneBit);
     const int32_t gx = int32_t(std::lround(pen * factor)) + g.X0 - mask.OriginX;
     const int32_t gy = baseline + g.Y0 - mask.OriginY;

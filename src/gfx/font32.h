@@ -54,6 +54,10 @@ class TFont32 {
   void SetSize(double points);
   double Size() const { return FSizePoints; }
   double EmPixels() const { return FSizePoints * 96.0 / 72.0; }
+  // Horizontal scale of every glyph and advance (1: as designed, below 1
+  // condensed), for a face that stands in for a narrower one.
+  void SetWidthScale(double factor);
+  double WidthScale() const { return FWidthScale; }
 
   // Advance width in pixels of text (UTF-8; a byte that starts no valid
   // UTF-8 sequence stands for the Latin-1 character of its value), with the
@@ -94,6 +98,7 @@ class TFont32 {
   std::vector<uint8_t> FData;
   std::unique_ptr<TFace> FFace;
   double FSizePoints = 10.0;
+  double FWidthScale = 1.0;
   int32_t FAscentUnits = 0;
   int32_t FDescentUnits = 0;
   mutable std::unordered_map<uint64_t, TGlyph> FGlyphs;

@@ -50,6 +50,18 @@ TEST(FadeAlphaTest, StepsByFifths) {
 
 class TAnimationTest : public TEditorTest {};
 
+// The longest readout of a name, nineteen characters after its category
+// ("Not so Subtle Smile"), in the widest glyphs, stays inside the glass
+// around the readout's centre line.
+TEST_F(TAnimationTest, LongestNamesFitTheReadout) {
+  vst2::TAEffect* effect = CreateEffect();
+  TFmKorvast* form = OpenEditor(effect);
+  ASSERT_NE(form, nullptr);
+  const int32_t width = form->Background.Buffer().TextWidth(std::string(19, 'W'));
+  constexpr int32_t kGlassInnerLeft = 197;
+  EXPECT_LE(width / 2, kReadoutCentre - kGlassInnerLeft);
+}
+
 TEST_F(TAnimationTest, GlideMovesByTheCountAndLandsAtRest) {
   vst2::TAEffect* effect = CreateEffect();
   TFmKorvast* form = OpenEditor(effect);

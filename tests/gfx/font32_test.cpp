@@ -74,6 +74,32 @@ TEST(Font32, WidthScalesWithTheSize) {
   EXPECT_NEAR(font->TextWidth("KORVAST 1234"), 2 * w10, 2);
 }
 
+// A condensed face: advances and ink narrower by the factor, heights kept.
+TEST(Font32, WidthScaleCondensesTheGlyphsOnly) {
+  auto font = DisplayFont(10);
+  const std::string text = "MIX: 8888";
+  const int32_t full = font->TextWidth(text);
+  const TBitmap32 wide = Render(font, text, 2, Color32(255, 255, 255));
+  font->SetWidthScale(0.5);
+  EXPECT_NEAR(font->TextWidth(text), full / 2, 1);
+  const TBitmap32 narrow = Render(font, text, 2, Color32(255, 255, 255));
+  const auto inkBox = [](const TBitmap32& bitmap) {
+    TRect box{bitmap.Width(), bitmap.Height(), 0, 0};
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+      for (int32_t x = 0; x < bitmap.Width(); ++x) {
+        if (AlphaComponent(bitmap.Pixel(x, y)) == 0) continue;
+        box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+      }
+    }
+    return box;
+  };
+  EXPECT_NEAR(inkBox(narrow).Width(), inkBox(wide).Width() / 2, 2);
+  EXPECT_EQ(inkBox(narrow).Top, inkBox(wide).Top);
+  EXPECT_EQ(inkBox(narrow).Bottom, inkBox(wide).Bottom);
+  font->SetWidthScale(0);  // nonsense is ignored
+  EXPECT_EQ(font->WidthScale(), 0.5);
+}
+
 TEST(Font32, BitmapWithoutFontMeasuresNothingAndDrawsNothing) {
   TBitmap32 bitmap(10, 10);
   EXPECT_EQ(bitmap.TextWidth("ABC"), 0);
