@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -28,6 +29,16 @@ std::atomic<int32_t> gHostErrors{0};
 int HostErrorHandler(Display*, XErrorEvent*) {
   gHostErrors.fetch_add(1);
   return 0;
+}
+
+// Xvfb can drop a connection it is setting up right after many others came
+// and went (the tests before this one open and close editors by the hundred).
+Display* OpenDisplay() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return nullptr;
 }
 
 bool HaveDisplay() {
@@ -83,7 +94,7 @@ TEST(EditorX11Test, HostErrorsOnOtherThreadsReachTheHostsHandler) {
   std::atomic<bool> stop{false};
   std::atomic<int32_t> provoked{0};
   std::thread provoker([&] {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (display == nullptr) return;
     constexpr Window kNoSuchWindow = 0x3FFFFFF0;
     while (!stop.load()) {
@@ -117,7 +128,7 @@ TEST(EditorX11Test, HostErrorsOnOtherThreadsReachTheHostsHandler) {
 // is open, must give the screen back as it was.
 TEST(EditorX11Test, TheMenuLeavesNoWindowAndNoGrabBehind) {
   if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplay();
   ASSERT_NE(display, nullptr);
   const size_t menusBefore = MenusShown(display).size();
   ASSERT_FALSE(InputGrabbedElsewhere(display));
