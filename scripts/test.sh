@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: native, Windows under 32-bit wine, ThreadSanitizer, fuzzers.
+# Every test: native, Windows under 32-bit wine, ThreadSanitizer, the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzers.
 # Installs what it needs first (run as root on Debian 12).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -46,6 +47,9 @@ run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 1
 
 bash scripts/build.sh tsan
 run_suite tsan ctest --test-dir build/tsan --output-on-failure -L tsan
+
+bash scripts/build.sh asan
+run_suite asan ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 if [ -x scripts/fuzz.sh ]; then
   run_suite fuzz bash scripts/fuzz.sh

@@ -49,8 +49,9 @@ void TVSTModule::ProcessDoubleReplacing(double** inputs, double** outputs, int32
 
 void TVSTModule::ProcessEvents(const TVstEvents* events) {
   if (events == nullptr) return;
+  TVstEvent* const* list = EventPointers(*events);
   for (int32_t i = 0; i < events->NumEvents; ++i) {
-    const TVstEvent* event = events->Events[i];
+    const TVstEvent* event = list[i];
     if (event == nullptr || event->Type != kVstMidiType || !OnProcessMidi) continue;
     // ByteSize counts what follows the first two fields; copy no more than the
     // host says it passed, and skip events too short to hold the data bytes.

@@ -24,7 +24,6 @@ constexpr int32_t kBlocks[] = {1, 17, 64, 511, 4096, 8192};
 enum class TEntry { kReplacing, kAccumulating, kDouble };
 constexpr TEntry kEntries[] = {TEntry::kReplacing, TEntry::kAccumulating, TEntry::kDouble};
 constexpr int32_t kParameterCount = 17;
-constexpr int32_t kProgramCount = 45;
 constexpr int32_t kGuardSamples = 16;
 // Blocks per case; enough for every kind of host call to fall between some.
 constexpr int32_t kBlocksPerCase = 48;

@@ -56,8 +56,9 @@ std::vector<TMidiMessage> DecodeEvents(const void* ptr) {
   std::vector<TMidiMessage> result;
   const auto* events = static_cast<const TVstEvents*>(ptr);
   if (events == nullptr || events->NumEvents <= 0) return result;
+  TVstEvent* const* list = EventPointers(*events);
   for (TVstInt32 i = 0; i < events->NumEvents; ++i) {
-    const TVstEvent* event = events->Events[i];
+    const TVstEvent* event = list[i];
     if (event == nullptr || event->Type != kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const TVstMidiEvent*>(event);
     TMidiMessage message;
@@ -140,12 +141,11 @@ TLoadStatus TPluginHost::Load(const std::string& path) {
     return TLoadStatus::kEntryReturnedNull;
   }
   if (effect->Magic != kEffectMagic) {
+    // The record may live in the library: read it before the library goes.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(effect->Magic));
     FLibrary.Close();
-    FLastError = "the effect of '" + path + "' has the magic 0x" + [&] {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(effect->Magic));
-      return std::string(hex);
-    }() + " instead of 'VstP'";
+    FLastError = "the effect of '" + path + "' has the magic 0x" + hex + " instead of 'VstP'";
     return TLoadStatus::kBadMagic;
   }
   {
@@ -332,7 +332,7 @@ TVstIntPtr TPluginHost::ProcessEvents(const std::vector<TMidiMessage>& messages)
   auto* events = reinterpret_cast<TVstEvents*>(storage.data());
   events->NumEvents = static_cast<TVstInt32>(messages.size());
   events->Reserved = 0;
-  TVstEvent** pointers = events->Events;
+  TVstEvent** pointers = EventPointers(*events);
   for (std::size_t i = 0; i < messages.size(); ++i) {
     TVstMidiEvent& event = midi[i];
     std::memset(&event, 0, sizeof event);
