@@ -3,7 +3,7 @@
 // separate and in-place buffers. Between blocks the host does what hosts do:
 // block sizes that vary within the announced maximum, parameter values of any
 // kind (NaN, infinities and values far outside 0..1 among them), parameter
-// text, program switches. Every buffer carries guard samples before and after
+// text, program switches, MIDI. Every buffer carries guard samples before and after
 // the frames asked for. After the run, suspend, a new rate and resume must
 // give what a fresh instance gives at that rate.
 #include <cmath>
@@ -220,6 +220,18 @@ class TConformanceTest : public TPluginTest, public ::testing::WithParamInterfac
       case 4:
         plugin.String2Parameter(random.Below(kParameterCount), random.Pick(kParameterTexts));
         break;
+      case 5: {
+        // Controller changes (which drive any bound parameter), notes, other messages.
+        std::vector<host::TMidiMessage> messages(size_t(random.Below(4)));
+        for (host::TMidiMessage& message : messages) {
+          message.DeltaFrames = random.Below(64);
+          message.Status = static_cast<uint8_t>(random.Pick({0xB0, 0xB5, 0x90, 0xC0, 0xF8}));
+          message.Data1 = static_cast<uint8_t>(random.Below(128));
+          message.Data2 = static_cast<uint8_t>(random.Below(128));
+        }
+        plugin.ProcessEvents(messages);
+        break;
+      }
       default:
         break;
     }

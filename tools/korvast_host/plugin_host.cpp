@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "realtime_marks.h"
+
 namespace korvast::host {
 
 namespace {
@@ -38,10 +40,12 @@ TPluginHost* HostFor(const TAEffect* effect) {
   return tLoadingHost;
 }
 
-// Marks the thread as the audio thread while a process entry runs.
+// Marks the thread as the audio thread while a process entry runs, for the
+// process level and for a real-time checker.
 struct TProcessScope {
   TProcessScope() { ++tProcessDepth; }
   ~TProcessScope() { --tProcessDepth; }
+  TRealtimeScope Realtime;
 };
 
 void CopyAnswerString(void* ptr, const std::string& text, std::size_t capacity) {
@@ -344,6 +348,7 @@ TVstIntPtr TPluginHost::ProcessEvents(const std::vector<TMidiMessage>& messages)
     event.MidiData[2] = static_cast<char>(messages[i].Data2);
     pointers[i] = reinterpret_cast<TVstEvent*>(&event);
   }
+  const TRealtimeScope realtime;
   return Dispatch(effProcessEvents, 0, 0, events);
 }
 
@@ -504,6 +509,7 @@ TVstIntPtr TPluginHost::Answer(THostCall& call, void* ptr) {
 
 TVstIntPtr KORVAST_VSTCALL TPluginHost::HostCallback(TAEffect* effect, TVstInt32 opcode, TVstInt32 index,
                                                      TVstIntPtr value, void* ptr, float opt) {
+  const THostCallbackScope hostsOwnWork;
   THostCall call;
   call.Opcode = opcode;
   call.Index = index;
