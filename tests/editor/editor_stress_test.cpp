@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,84 +56,72 @@ std::unique_ptr<host::THostWindow> MakeWindow(int32_t top) {
   return window;
 }
 
-// The audio thread of a host: blocks and MIDI for every instance, until told to stop.
-class TAudioThread {
+// A host thread: runs its body with a round number until told to stop.
+class TLoopThread {
  public:
-  explicit TAudioThread(std::vector<TPluginHost*> plugins)
-      : FPlugins(std::move(plugins)), FThread([this] { Run(); }) {}
-  ~TAudioThread() { Stop(); }
+  explicit TLoopThread(std::function<void(int64_t round)> body)
+      : FThread([this, body] {
+          for (int64_t round = 0; !FStop.load(); ++round) body(round);
+        }) {}
+  ~TLoopThread() { Stop(); }
+  TLoopThread(const TLoopThread&) = delete;
+  TLoopThread& operator=(const TLoopThread&) = delete;
   void Stop() {
     FStop.store(true);
     if (FThread.joinable()) FThread.join();
   }
-  int64_t Blocks() const { return FBlocks.load(); }
-  bool AllFinite() const { return FAllFinite.load(); }
 
  private:
-  void Run() {
-    for (TPluginHost* plugin : FPlugins) plugin->PrepareBuffers(kBlockFrames);
-    const std::vector<host::TMidiMessage> controllers = {{0, 0xB0, 7, 64}, {3, 0xB0, 74, 100}};
-    for (int64_t block = 0; !FStop.load(); ++block) {
-      for (TPluginHost* plugin : FPlugins) {
-        for (size_t c = 0; c < 2; ++c) {
-          for (int32_t i = 0; i < kBlockFrames; ++i) plugin->Input(c)[i] = float(std::sin(0.01 * double(block * kBlockFrames + i)));
-        }
-        if (block % 8 == 0) plugin->ProcessEvents(controllers);
-        plugin->ProcessReplacing(kBlockFrames);
-        for (size_t c = 0; c < 2; ++c) {
-          for (int32_t i = 0; i < kBlockFrames; ++i) {
-            if (!std::isfinite(plugin->Output(c)[i])) FAllFinite.store(false);
-          }
-        }
-      }
-      FBlocks.fetch_add(1);
-    }
-  }
-
-  std::vector<TPluginHost*> FPlugins;
   std::atomic<bool> FStop{false};
-  std::atomic<int64_t> FBlocks{0};
-  std::atomic<bool> FAllFinite{true};
   std::thread FThread;
 };
 
-// A host's automation: every parameter of every instance in turn, and now
-// and then another program, until told to stop.
-class TAutomationThread {
- public:
-  explicit TAutomationThread(std::vector<TPluginHost*> plugins)
-      : FPlugins(std::move(plugins)), FThread([this] { Run(); }) {}
-  ~TAutomationThread() { Stop(); }
-  void Stop() {
-    FStop.store(true);
-    if (FThread.joinable()) FThread.join();
-  }
-  int64_t Changes() const { return FChanges.load(); }
-
- private:
-  void Run() {
-    uint32_t seed = 12345u;
-    for (int64_t round = 0; !FStop.load(); ++round) {
-      for (TPluginHost* plugin : FPlugins) {
-        for (int32_t i = 0; i < kParameterCount; ++i) {
-          seed = seed * 1664525u + 1013904223u;
-          plugin->SetParameter(i, float(seed >> 8) / 16777216.0f);
-          plugin->GetParameter(i);
-        }
-        if (round % 5 == 0) plugin->SetProgram(int32_t(round / 5 % kProgramCount));
-        // The host's log of the plug-in's calls would grow all test long.
-        plugin->ClearCallbackLog();
-      }
-      FChanges.fetch_add(kParameterCount);
-      std::this_thread::yield();
-    }
-  }
-
-  std::vector<TPluginHost*> FPlugins;
-  std::atomic<bool> FStop{false};
-  std::atomic<int64_t> FChanges{0};
-  std::thread FThread;
+struct TAudioCounts {
+  std::atomic<int64_t> Blocks{0};
+  std::atomic<bool> AllFinite{true};
 };
+
+// The audio thread of a host: a block and now and then MIDI for every instance.
+std::function<void(int64_t)> AudioLoop(std::vector<TPluginHost*> plugins, TAudioCounts& counts) {
+  for (TPluginHost* plugin : plugins) plugin->PrepareBuffers(kBlockFrames);
+  return [plugins, &counts](int64_t block) {
+    static const std::vector<host::TMidiMessage> kControllers = {{0, 0xB0, 7, 64}, {3, 0xB0, 74, 100}};
+    for (TPluginHost* plugin : plugins) {
+      for (size_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < kBlockFrames; ++i) {
+          plugin->Input(c)[i] = float(std::sin(0.01 * double(block * kBlockFrames + i)));
+        }
+      }
+      if (block % 8 == 0) plugin->ProcessEvents(kControllers);
+      plugin->ProcessReplacing(kBlockFrames);
+      for (size_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < kBlockFrames; ++i) {
+          if (!std::isfinite(plugin->Output(c)[i])) counts.AllFinite.store(false);
+        }
+      }
+    }
+    counts.Blocks.fetch_add(1);
+  };
+}
+
+// A host's automation: every parameter of every instance in turn, and every
+// fifth round another program.
+std::function<void(int64_t)> AutomationLoop(std::vector<TPluginHost*> plugins, std::atomic<int64_t>& changes) {
+  return [plugins, &changes, seed = 12345u](int64_t round) mutable {
+    for (TPluginHost* plugin : plugins) {
+      for (int32_t i = 0; i < kParameterCount; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        plugin->SetParameter(i, float(seed >> 8) / 16777216.0f);
+        plugin->GetParameter(i);
+      }
+      if (round % 5 == 0) plugin->SetProgram(int32_t(round / 5 % kProgramCount));
+      // The host's log of the plug-in's calls would grow all test long.
+      plugin->ClearCallbackLog();
+    }
+    changes.fetch_add(kParameterCount);
+    std::this_thread::yield();
+  };
+}
 
 // One cycle of a host showing and hiding an editor, with the second
 // instance's editor idled along.
@@ -163,18 +152,20 @@ TEST(EditorStressTest, CyclesWhileAudioAndAutomationRunLeaveNothingBehind) {
   for (int32_t i = 0; i < kWarmUpCycles; ++i) Cycle(*cycling, *window, *steady, *steadyWindow, i);
   const host::TResourceUse before = host::MeasureResourceUse();
   {
-    TAudioThread audio({cycling.get(), steady.get()});
-    TAutomationThread automation({cycling.get(), steady.get()});
+    TAudioCounts audioCounts;
+    std::atomic<int64_t> changes{0};
+    TLoopThread audio(AudioLoop({cycling.get(), steady.get()}, audioCounts));
+    TLoopThread automation(AutomationLoop({cycling.get(), steady.get()}, changes));
     for (int32_t i = 0; i < kStressCycles && !::testing::Test::HasFatalFailure(); ++i) {
       Cycle(*cycling, *window, *steady, *steadyWindow, i);
     }
     automation.Stop();
     audio.Stop();
-    EXPECT_GT(audio.Blocks(), 0);
-    EXPECT_GT(automation.Changes(), 0);
-    EXPECT_TRUE(audio.AllFinite());
+    EXPECT_GT(audioCounts.Blocks.load(), 0);
+    EXPECT_GT(changes.load(), 0);
+    EXPECT_TRUE(audioCounts.AllFinite.load());
     std::printf("editor stress: %d cycles survived, %lld audio blocks, %lld parameter changes\n", kStressCycles,
-                static_cast<long long>(audio.Blocks()), static_cast<long long>(automation.Changes()));
+                static_cast<long long>(audioCounts.Blocks.load()), static_cast<long long>(changes.load()));
   }
   cycling->ClearCallbackLog();
   steady->ClearCallbackLog();
@@ -196,7 +187,8 @@ TEST(EditorStressTest, HostDestroyingItsWindowBeforeEditCloseCrashesNothing) {
   ASSERT_NE(plugin, nullptr);
   const host::TResourceUse before = host::MeasureResourceUse();
   {
-    TAudioThread audio({plugin.get()});
+    TAudioCounts audioCounts;
+    TLoopThread audio(AudioLoop({plugin.get()}, audioCounts));
     for (int32_t round = 0; round < 20; ++round) {
       std::unique_ptr<host::THostWindow> window = MakeWindow(0);
       ASSERT_NE(window, nullptr);
@@ -211,7 +203,7 @@ TEST(EditorStressTest, HostDestroyingItsWindowBeforeEditCloseCrashesNothing) {
       EXPECT_EQ(plugin->EditClose(), 0);
     }
     audio.Stop();
-    EXPECT_TRUE(audio.AllFinite());
+    EXPECT_TRUE(audioCounts.AllFinite.load());
   }
   // Still a working editor afterwards.
   std::unique_ptr<host::THostWindow> window = MakeWindow(0);
