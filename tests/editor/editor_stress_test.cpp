@@ -49,9 +49,13 @@ std::unique_ptr<TPluginHost> LoadPlugin() {
   return plugin;
 }
 
+// Right of where the other editor tests put theirs: tests run side by side on
+// one display, and a window over theirs would spoil their screenshots.
+constexpr int32_t kWindowLeft = 700;
+
 std::unique_ptr<host::THostWindow> MakeWindow(int32_t top) {
   std::string error;
-  auto window = host::THostWindow::Create(kWidth, kHeight, "editor stress", error, 0, top);
+  auto window = host::THostWindow::Create(kWidth, kHeight, "editor stress", error, kWindowLeft, top);
   EXPECT_NE(window, nullptr) << error;
   return window;
 }
