@@ -36,6 +36,9 @@ run_suite() {
 
 bash scripts/build.sh linux
 run_suite linux ctest --test-dir build/linux --output-on-failure -j "$(nproc)"
+# What a frame costs for silence after loud input and for values near the
+# smallest normal float, beside noise (a benchmark: it prints, it does not judge).
+run_suite denormal-benchmark build/linux/bench/bench_denormal --benchmark_min_time=0.05 --benchmark_color=false
 
 bash scripts/build.sh win32
 # One prefix for the whole run; the first start creates it. The tests share
