@@ -14,8 +14,11 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_store_parser fuzz_bank_loader
 
 work="$(mktemp -d)"
 pids=()
-trap 'rm -rf "$work"' EXIT
-export KORVAST_CONFIG_DIR="$work/config"
+# Every effClose stores the bindings, and a disk's sync is much of an
+# iteration: keep the store in memory where the machine has a RAM folder.
+store="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
+trap 'rm -rf "$work" "$store"' EXIT
+export KORVAST_CONFIG_DIR="$store/config"
 # fontconfig's own leftovers at exit are not ours (see the file).
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan_suppressions.txt"
 mkdir -p "$KORVAST_CONFIG_DIR"
