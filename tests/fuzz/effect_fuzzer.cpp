@@ -263,8 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProcessEvents(effect, input);
         break;
       case 9: {
-        const int32_t opcode = input.PickValueInArray({effEditOpen, effEditIdle, effEditIdle, effEditClose});
-        effect->Dispatcher(effect, opcode, 0, 0, opcode == effEditOpen ? &editorParent : nullptr, 0.0f);
+        const int32_t editorCall = input.PickValueInArray({effEditOpen, effEditIdle, effEditIdle, effEditClose});
+        effect->Dispatcher(effect, editorCall, 0, 0, editorCall == effEditOpen ? &editorParent : nullptr, 0.0f);
         break;
       }
       default:
