@@ -139,7 +139,8 @@ class TVSTModule {
   // while the host is already setting one is dropped.
   void HostSetParameter(int32_t index, float value);
   float HostGetParameter(int32_t index) const;
-  // The value as the host shows it, after the display handler ("" outside).
+  // The value as the host shows it, after the display handler ("" outside);
+  // dispatcher thread.
   std::string ParameterDisplay(int32_t index);
 
   // Editor hand-over. The module's handlers never touch the editor object from
