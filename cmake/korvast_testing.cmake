@@ -25,4 +25,14 @@ function(korvast_add_test name)
     set_property(TEST ${name} APPEND PROPERTY LABELS tsan)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
   endif()
+  if(KORVAST_ASAN)
+    # Loaded from the start as in any GUI host, fontconfig and Xlib stay when a
+    # test unloads the plug-in binary, so the leak checker still knows whose
+    # memory it sees (see tests/sanitizers/lsan_suppressions.txt).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt"
+      "LD_PRELOAD=libfontconfig.so.1 libX11.so.6")
+  endif()
 endfunction()

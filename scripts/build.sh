@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one target: `linux` (native), `win32` (cross, needs
-# the native build for its generators) or `tsan` (native, ThreadSanitizer).
+# the native build for its generators), `tsan` (native, ThreadSanitizer) or
+# `asan` (native, AddressSanitizer and UndefinedBehaviorSanitizer, every test).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:-linux}"
@@ -23,8 +24,13 @@ case "$target" in
       -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
     cmake --build "$root/build/tsan" -j "$jobs"
     ;;
+  asan)
+    CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKORVAST_ASAN=ON -DKORVAST_BENCH=OFF >/dev/null
+    cmake --build "$root/build/asan" -j "$jobs"
+    ;;
   *)
-    echo "build.sh: unknown target '$target' (linux, win32, tsan)" >&2
+    echo "build.sh: unknown target '$target' (linux, win32, tsan, asan)" >&2
     exit 2
     ;;
 esac

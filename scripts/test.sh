@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: native, Windows under 32-bit wine, ThreadSanitizer, fuzzers.
+# Every test: native, Windows under 32-bit wine, ThreadSanitizer, the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, fuzzers.
 # Installs what it needs first (run as root on Debian 12).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,6 +36,9 @@ run_suite() {
 
 bash scripts/build.sh linux
 run_suite linux ctest --test-dir build/linux --output-on-failure -j "$(nproc)"
+# What a frame costs for silence after loud input and for values near the
+# smallest normal float, beside noise (a benchmark: it prints, it does not judge).
+run_suite denormal-benchmark build/linux/bench/bench_denormal --benchmark_min_time=0.05 --benchmark_color=false
 
 bash scripts/build.sh win32
 # One prefix for the whole run; the first start creates it. The tests share
@@ -46,6 +50,9 @@ run_suite win32 ctest --test-dir build/win32 --output-on-failure -j 1
 
 bash scripts/build.sh tsan
 run_suite tsan ctest --test-dir build/tsan --output-on-failure -L tsan
+
+bash scripts/build.sh asan
+run_suite asan ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 if [ -x scripts/fuzz.sh ]; then
   run_suite fuzz bash scripts/fuzz.sh

@@ -23,7 +23,9 @@ class ERegistryException : public std::runtime_error {
 // objects may be used on separate threads. Several objects, also in several
 // processes, may have the same key open: a value is stored when it is written
 // (Windows) or when the key is closed (Linux), and the last to store a value
-// decides it; values that one object did not write are left as they are.
+// decides it; values that one object did not write are left as they are
+// (on Linux, of two objects storing at the very same moment the later one's
+// key wins whole; the plug-in always stores all its values together).
 class TRegistry {
  public:
   TRegistry();

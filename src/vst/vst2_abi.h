@@ -260,6 +260,12 @@ struct TVstEvents {
 };
 static_assert(offsetof(TVstEvents, Events) == sizeof(TVstIntPtr) * 2);
 
+// The list's pointers, as many as NumEvents says whatever the declaration
+// shows: index them through these, never through Events itself, whose
+// declared bound of 2 a bounds check would hold against the host's list.
+inline TVstEvent* const* EventPointers(const TVstEvents& events) { return events.Events; }
+inline TVstEvent** EventPointers(TVstEvents& events) { return events.Events; }
+
 // Editor rectangle in the order the interface fixes.
 struct TERect {
   std::int16_t Top;

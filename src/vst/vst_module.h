@@ -1,7 +1,9 @@
 // TVSTModule: the module framework a plug-in derives from. It owns the VST 2
-// effect record, answers the host's dispatcher calls, keeps the parameter
-// values per program, maps host values to parameter units and back, and runs
-// the module's handlers. It knows nothing of any particular plug-in.
+// effect record, keeps the parameter values per program, maps host values to
+// parameter units and back, hands changes to the editor, and runs the
+// module's handlers. The record's entries and the dispatcher's opcode
+// translation are the format glue of vst_dispatcher.h, which calls the
+// operations below. It knows nothing of any particular plug-in.
 //
 // Threads: the dispatcher and setParameter arrive on host threads, the
 // process entries and effProcessEvents on the audio thread, the editor calls
@@ -123,8 +125,36 @@ class TVSTModule {
   float SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }
   int32_t BlockSize() const { return FBlockSize.load(std::memory_order_relaxed); }
 
+  // Life cycle as the host drives it (dispatcher thread). Open runs OnOpen;
+  // a resume asks the host for MIDI; a rate that is not a positive finite
+  // number, or the rate already set, does not reach OnSampleRateChange; a
+  // block size of 0 or less is ignored.
+  void Open();
+  void MainsChanged(bool resumed);
+  void ChangeSampleRate(float sampleRate);
+  void ChangeBlockSize(vst2::TVstIntPtr frames);
+
+  // The host's own parameter calls (any thread), in host values 0..1. A
+  // non-finite value or a bad index is ignored (reads give 0); a call made
+  // while the host is already setting one is dropped.
+  void HostSetParameter(int32_t index, float value);
+  float HostGetParameter(int32_t index) const;
+  // The value as the host shows it, after the display handler ("" outside);
+  // dispatcher thread.
+  std::string ParameterDisplay(int32_t index);
+
   // Editor hand-over. The module's handlers never touch the editor object from
   // their own thread: they raise flags that the editor takes on its thread.
+  bool HasEditor() const { return (FEffect.Flags & vst2::kFlagsHasEditor) != 0; }
+  // The rectangle the host reads, before and after the editor opens; null
+  // without an editor or a size. It lives as long as the module.
+  vst2::TERect* EditorRect() { return HasEditor() && EditorWidth > 0 ? &FEditorRect : nullptr; }
+  // Editor thread. A second open without a close replaces the first editor;
+  // answers whether an editor is open now.
+  bool EditOpen(void* parent, vst2::TVstIntPtr hostDisplay);
+  void EditClose();
+  void EditIdle();
+  vst2::TVstIntPtr EditorVendorSpecific(int32_t index, vst2::TVstIntPtr value, void* ptr, float opt);
   bool EditorIsOpen() const { return FEditorOpen.load(std::memory_order_acquire); }
   TVstEditor* ActiveEditor() const { return FEditor.get(); }  // editor thread only
   void RequestEditorRepaint();
@@ -134,38 +164,24 @@ class TVSTModule {
   bool TakeProgramNameRequest();
   uint32_t RepaintRequestCount() const { return FRepaintRequests.load(std::memory_order_relaxed); }
 
-  // The dispatcher, as the host calls it (also used by tests and the editor).
+  // Audio thread. Null arrays or channels, and blocks of 0 frames or fewer,
+  // process nothing. The accumulating entry adds the block to the outputs.
+  void ProcessAccumulating(float** inputs, float** outputs, int32_t sampleFrames);
+  void ProcessReplacing(float** inputs, float** outputs, int32_t sampleFrames);
+  void ProcessDoubleReplacing(double** inputs, double** outputs, int32_t sampleFrames);
+  // Hands each MIDI event of the list to OnProcessMidi; other events, null
+  // entries and events too short for their data are skipped.
+  void ProcessEvents(const vst2::TVstEvents* events);
+
+  // The dispatcher, as the host calls it (also used by tests and the editor):
+  // the opcode translation of vst_dispatcher.cpp inside a guard that answers
+  // 0 for anything thrown.
   vst2::TVstIntPtr Dispatch(int32_t opcode, int32_t index, vst2::TVstIntPtr value, void* ptr, float opt);
 
  private:
   static constexpr int32_t kScratchFrames = 1024;
 
-  vst2::TVstIntPtr DispatchUnguarded(int32_t opcode, int32_t index, vst2::TVstIntPtr value, void* ptr, float opt);
-  void HostSetParameter(int32_t index, float value);
-  float HostGetParameter(int32_t index) const;
-  void ProcessAccumulating(float** inputs, float** outputs, int32_t sampleFrames);
-  void ProcessReplacing(float** inputs, float** outputs, int32_t sampleFrames);
-  void ProcessDoubleReplacing(double** inputs, double** outputs, int32_t sampleFrames);
-  vst2::TVstIntPtr ProcessEvents(const vst2::TVstEvents* events);
-  vst2::TVstIntPtr CanDo(const char* text) const;
-  vst2::TVstIntPtr String2Parameter(int32_t index, const char* text);
-  std::string ParameterDisplay(int32_t index);
-  void ChangeSampleRate(float sampleRate);
-  vst2::TVstIntPtr EditOpen(void* parent, vst2::TVstIntPtr hostDisplay);
-  void EditClose();
   void DropEditorRequests();
-
-  static vst2::TVstIntPtr KORVAST_VSTCALL DispatcherEntry(vst2::TAEffect* e, vst2::TVstInt32 opcode,
-                                                          vst2::TVstInt32 index, vst2::TVstIntPtr value, void* ptr,
-                                                          float opt);
-  static void KORVAST_VSTCALL ProcessEntry(vst2::TAEffect* e, float** inputs, float** outputs,
-                                           vst2::TVstInt32 frames);
-  static void KORVAST_VSTCALL ProcessReplacingEntry(vst2::TAEffect* e, float** inputs, float** outputs,
-                                                    vst2::TVstInt32 frames);
-  static void KORVAST_VSTCALL ProcessDoubleReplacingEntry(vst2::TAEffect* e, double** inputs, double** outputs,
-                                                          vst2::TVstInt32 frames);
-  static void KORVAST_VSTCALL SetParameterEntry(vst2::TAEffect* e, vst2::TVstInt32 index, float value);
-  static float KORVAST_VSTCALL GetParameterEntry(vst2::TAEffect* e, vst2::TVstInt32 index);
 
   vst2::TAEffect FEffect{};
   std::atomic<vst2::THostCallback> FAudioMaster{nullptr};

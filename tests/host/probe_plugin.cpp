@@ -52,8 +52,9 @@ void SelectProgram(TProbe* probe, TVstInt32 program) {
 // Keeps received MIDI for the next block, as a plug-in applies it.
 void ReceiveEvents(TProbe* probe, const TVstEvents* events) {
   if (events == nullptr) return;
+  TVstEvent* const* pointers = EventPointers(*events);
   for (TVstInt32 i = 0; i < events->NumEvents; ++i) {
-    const TVstEvent* event = events->Events[i];
+    const TVstEvent* event = pointers[i];
     if (event == nullptr || event->Type != kVstMidiType) continue;
     TVstMidiEvent copy;
     std::memcpy(&copy, event, sizeof copy);
@@ -73,8 +74,9 @@ void EchoPending(TProbe* probe, TVstInt32 frames) {
   std::vector<unsigned char> storage(offsetof(TVstEvents, Events) + (probe->Pending.size() + 2) * sizeof(TVstEvent*), 0);
   auto* list = reinterpret_cast<TVstEvents*>(storage.data());
   list->NumEvents = static_cast<TVstInt32>(probe->Pending.size());
+  TVstEvent** pointers = EventPointers(*list);
   for (std::size_t i = 0; i < probe->Pending.size(); ++i) {
-    list->Events[i] = reinterpret_cast<TVstEvent*>(&probe->Pending[i]);
+    pointers[i] = reinterpret_cast<TVstEvent*>(&probe->Pending[i]);
   }
   CallHost(probe, audioMasterProcessEvents, 0, 0, list, 0.0F);
   probe->Pending.clear();
@@ -241,7 +243,13 @@ extern "C" void* KorvastProbeEntry(void* hostCallback) {
 #ifdef KORVAST_PROBE_RETURN_NULL
   return nullptr;
 #endif
+#ifdef KORVAST_PROBE_BAD_MAGIC
+  // A host refuses this record and never closes it, so it is not allocated.
+  static TProbe refused;
+  TProbe* probe = &refused;
+#else
   auto* probe = new TProbe;
+#endif
   probe->Host = host;
   for (TVstInt32 p = 0; p < kNumPrograms; ++p) CopyBounded(probe->ProgramNames[p], kProgramNames[p], kMaxProgNameLen);
   SelectProgram(probe, 0);

@@ -1,5 +1,6 @@
 // The module's audio path through the effect's entries: output gain fade-in
 // and phase glide, and the measured response against the filters' own.
+#include <cfloat>
 #include <cmath>
 
 #include "dsp/deterministic_math.h"
@@ -153,6 +154,41 @@ TEST_F(TModuleTest, SampleRateChangeRecomputesWithoutClearingStates) {
   EXPECT_EQ(filter.SampleRate(), 96000.0f);
   EXPECT_EQ(Module(effect).FChannels[0].Filters[6]->SampleRate(), 96000.0f);
   EXPECT_EQ(filter.States(), before);
+}
+
+// The tiny offsets added to every sample keep each filter state far above
+// the subnormal doubles, whose arithmetic is slow on many processors: after
+// loud input the states decay to the offsets' level, not through the
+// subnormals toward zero, and inputs near the smallest normal float drown in
+// them. (bench/bench_denormal.cpp measures what this saves.)
+TEST_F(TModuleTest, FilterStatesNeverTurnSubnormal) {
+  struct TCase {
+    const char* Why;
+    float Input;
+  };
+  const TCase cases[] = {{"silence after loud input", 0.0f}, {"near the smallest normal float", 2 * FLT_MIN}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TAEffect* effect = CreateEffect(true);
+    ASSERT_NE(effect, nullptr);
+    Dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    Dispatch(effect, effSetProgram, 0, 3);
+    Process(effect, 4800, 8.0f);
+    // Twelve seconds: without the offsets the slowest states of this program
+    // are subnormal for most of it.
+    for (int32_t block = 0; block < 1125; ++block) {
+      const std::vector<float> out = Process(effect, 512, c.Input);
+      for (const TChannelChain& channel : Module(effect).FChannels) {
+        for (const auto& filter : channel.Filters) {
+          for (const double state : filter->States()) {
+            ASSERT_NE(std::fpclassify(state), FP_SUBNORMAL) << "block " << block;
+          }
+        }
+      }
+      for (const float x : out) ASSERT_NE(std::fpclassify(x), FP_SUBNORMAL) << "block " << block;
+    }
+    CloseAll();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "realtime_marks.h"
+
 namespace korvast::host {
 
 namespace {
@@ -38,10 +40,12 @@ TPluginHost* HostFor(const TAEffect* effect) {
   return tLoadingHost;
 }
 
-// Marks the thread as the audio thread while a process entry runs.
+// Marks the thread as the audio thread while a process entry runs, for the
+// process level and for a real-time checker.
 struct TProcessScope {
   TProcessScope() { ++tProcessDepth; }
   ~TProcessScope() { --tProcessDepth; }
+  TRealtimeScope Realtime;
 };
 
 void CopyAnswerString(void* ptr, const std::string& text, std::size_t capacity) {
@@ -56,8 +60,9 @@ std::vector<TMidiMessage> DecodeEvents(const void* ptr) {
   std::vector<TMidiMessage> result;
   const auto* events = static_cast<const TVstEvents*>(ptr);
   if (events == nullptr || events->NumEvents <= 0) return result;
+  TVstEvent* const* list = EventPointers(*events);
   for (TVstInt32 i = 0; i < events->NumEvents; ++i) {
-    const TVstEvent* event = events->Events[i];
+    const TVstEvent* event = list[i];
     if (event == nullptr || event->Type != kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const TVstMidiEvent*>(event);
     TMidiMessage message;
@@ -140,12 +145,11 @@ TLoadStatus TPluginHost::Load(const std::string& path) {
     return TLoadStatus::kEntryReturnedNull;
   }
   if (effect->Magic != kEffectMagic) {
+    // The record may live in the library: read it before the library goes.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(effect->Magic));
     FLibrary.Close();
-    FLastError = "the effect of '" + path + "' has the magic 0x" + [&] {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(effect->Magic));
-      return std::string(hex);
-    }() + " instead of 'VstP'";
+    FLastError = "the effect of '" + path + "' has the magic 0x" + hex + " instead of 'VstP'";
     return TLoadStatus::kBadMagic;
   }
   {
@@ -332,7 +336,7 @@ TVstIntPtr TPluginHost::ProcessEvents(const std::vector<TMidiMessage>& messages)
   auto* events = reinterpret_cast<TVstEvents*>(storage.data());
   events->NumEvents = static_cast<TVstInt32>(messages.size());
   events->Reserved = 0;
-  TVstEvent** pointers = events->Events;
+  TVstEvent** pointers = EventPointers(*events);
   for (std::size_t i = 0; i < messages.size(); ++i) {
     TVstMidiEvent& event = midi[i];
     std::memset(&event, 0, sizeof event);
@@ -344,6 +348,7 @@ TVstIntPtr TPluginHost::ProcessEvents(const std::vector<TMidiMessage>& messages)
     event.MidiData[2] = static_cast<char>(messages[i].Data2);
     pointers[i] = reinterpret_cast<TVstEvent*>(&event);
   }
+  const TRealtimeScope realtime;
   return Dispatch(effProcessEvents, 0, 0, events);
 }
 
@@ -504,6 +509,7 @@ TVstIntPtr TPluginHost::Answer(THostCall& call, void* ptr) {
 
 TVstIntPtr KORVAST_VSTCALL TPluginHost::HostCallback(TAEffect* effect, TVstInt32 opcode, TVstInt32 index,
                                                      TVstIntPtr value, void* ptr, float opt) {
+  const THostCallbackScope hostsOwnWork;
   THostCall call;
   call.Opcode = opcode;
   call.Index = index;

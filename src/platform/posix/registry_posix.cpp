@@ -9,23 +9,23 @@
 // as on Windows: an existing folder of another spelling is the same key.
 //
 // A key's values are read when it is opened; writes collect in memory and are
-// stored when the key is closed. Storing takes the folder's lock, reads the
-// file again, applies this object's writes to what is there now (so objects
-// that had the key open at once keep each other's values, as on Windows), and
-// writes the result into a temporary file in the same folder, which is synced
-// and then renamed over the old one: a crash or a full disk leaves the old
-// file or the new one, never a part.
+// stored when the key is closed: the file is read again, this object's writes
+// are applied to what is there now (so objects that had the key open one
+// after the other keep each other's values), and the result goes into a
+// temporary file in the same folder that is synced and renamed over the old
+// one. A crash or a full disk leaves the old file or the new one, never a
+// part; of two objects storing at the same moment, the later rename wins.
 #include "platform/registry.h"
 
 #include "platform/posix/registry_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -42,30 +42,9 @@ constexpr char kTemporaryFilePattern[] = ".registry-XXXXXX";
 constexpr off_t kMaxStoreBytes = 1 << 20;
 constexpr mode_t kFolderMode = 0700;
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string ErrorText(int error) {
-  return std::strerror(error);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat info{};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool PathExists(const std::string& path) {
-  struct stat info{};
-  return lstat(path.c_str(), &info) == 0;
 }
 
 std::optional<std::string> ConfigFolder() {
@@ -85,16 +64,14 @@ std::optional<std::string> ConfigFolder() {
 std::optional<std::vector<std::string>> KeyParts(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = (!path.empty() && path[0] == '\\') ? 1 : 0;
-  for (;;) {
-    const size_t end = path.find('\\', start);
-    parts.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
+  for (size_t end; (end = path.find('\\', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(path.substr(start, end - start));
   }
-  if (!EqualsIgnoringCase(parts.front(), "Software")) return std::nullopt;
+  parts.push_back(path.substr(start));
+  if (!store::EqualsIgnoringAsciiCase(parts.front(), "Software")) return std::nullopt;
   parts.erase(parts.begin());
   for (const std::string& part : parts) {
-    if (part.empty() || part[0] == '.' || EqualsIgnoringCase(part, kValuesFileName)) return std::nullopt;
+    if (part.empty() || part[0] == '.' || store::EqualsIgnoringAsciiCase(part, kValuesFileName)) return std::nullopt;
     for (const char c : part) {
       if (c == '/' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
     }
@@ -102,19 +79,9 @@ std::optional<std::vector<std::string>> KeyParts(const std::string& path) {
   return parts;
 }
 
-// Creates `path` and any missing folder above it.
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string prefix = path.substr(0, slash);
-    if (!prefix.empty() && mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  return IsFolder(path);
-}
-
-// The name of the sub-folder of `folder` that is the key `part`: the exact
-// spelling if there is one, else the first of the spellings that differ only
-// in case (in byte order, so the choice does not depend on the file system).
+// The sub-folder of `folder` that is the key `part`: the exact spelling if
+// there is one, else the first spelling that differs only in case (in byte
+// order, so the choice does not depend on the file system).
 std::optional<std::string> FindSubkey(const std::string& folder, const std::string& part) {
   if (IsFolder(folder + "/" + part)) return part;
   DIR* dir = opendir(folder.c_str());
@@ -122,134 +89,71 @@ std::optional<std::string> FindSubkey(const std::string& folder, const std::stri
   std::optional<std::string> best;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!EqualsIgnoringCase(name, part) || !IsFolder(folder + "/" + name)) continue;
-    if (!best || name < *best) best = name;
+    if (store::EqualsIgnoringAsciiCase(name, part) && IsFolder(folder + "/" + name) && (!best || name < *best)) best = name;
   }
   closedir(dir);
   return best;
 }
 
+// Makes the folder `path` (and, for the configuration folder, the folders
+// above it) unless something else is in its place.
+bool MakeFolder(const std::string& path, bool withParents) {
+  for (size_t slash = withParents ? path.find('/', 1) : std::string::npos;; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return IsFolder(path);
+  }
+}
+
 // Reads the whole values file; an absent file is an empty key.
 bool ReadValuesFile(const std::string& path, std::string& out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) return false;
-    out.clear();
-    return true;
-  }
+  out.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (file == nullptr) return errno == ENOENT;
   struct stat info{};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxStoreBytes) {
-    close(fd);
-    errno = EINVAL;  // not a store file of ours
-    return false;
-  }
-  std::string text;
+  bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStoreBytes;
   char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || static_cast<off_t>(text.size()) + got > kMaxStoreBytes) {
-      const int error = got < 0 ? errno : EINVAL;
-      close(fd);
-      errno = error;
-      return false;
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
+  for (size_t got; ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    out.append(buffer, got);
+    ok = static_cast<off_t>(out.size()) <= kMaxStoreBytes;
   }
-  close(fd);
-  out = std::move(text);
-  return true;
+  ok = ok && !std::ferror(file);
+  std::fclose(file);
+  if (!ok) errno = EINVAL;  // not a store file of ours
+  return ok;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  const char* pos = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, pos, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    pos += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-[[noreturn]] void RaiseStoreFailure(const std::string& keyPath, const std::string& step, const std::string& folder,
+[[noreturn]] void RaiseStoreFailure(const std::string& keyPath, const char* step, const std::string& folder,
                                     int error) {
   throw ERegistryException("Failed to store registry key '" + keyPath + "' (" + step + " " + folder +
-                           "): " + ErrorText(error));
+                           "): " + std::strerror(error));
 }
-
-// Holds flock() on a folder while it lives; flock works on directories and is
-// released however the holder ends, also by a crash.
-class TFolderLock {
- public:
-  explicit TFolderLock(const std::string& folder) : FFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (FFd < 0) return;
-    while (flock(FFd, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(FFd);
-        FFd = -1;
-        return;
-      }
-    }
-  }
-  ~TFolderLock() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFolderLock(const TFolderLock&) = delete;
-  TFolderLock& operator=(const TFolderLock&) = delete;
-
-  bool Held() const { return FFd >= 0; }
-  // Makes a rename in the folder durable.
-  void SyncFolder() const {
-    if (FFd >= 0) fsync(FFd);
-  }
-
- private:
-  int FFd;
-};
 
 // Replaces the values file of `folder` with `text`, all or nothing.
 void ReplaceValuesFile(const std::string& folder, const std::string& keyPath, const std::string& text) {
   std::string temporary = folder + "/" + kTemporaryFilePattern;
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) RaiseStoreFailure(keyPath, "creating a file in", folder, errno);
-  temporary.assign(name.data());
-  const auto failAndRemove = [&](const char* step, int error) {
-    unlink(temporary.c_str());
-    RaiseStoreFailure(keyPath, step, folder, error);
-  };
-  if (!WriteAll(fd, text)) {
-    const int error = errno;
-    close(fd);
-    failAndRemove("writing in", error);
+  const char* step = nullptr;
+  for (size_t done = 0; step == nullptr && done < text.size();) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written > 0) done += static_cast<size_t>(written);
+    if (written == 0) errno = ENOSPC;
+    if (written <= 0 && errno != EINTR) step = "writing in";
   }
-  if (fsync(fd) != 0) {
-    const int error = errno;
-    close(fd);
-    failAndRemove("syncing in", error);
+  if (step == nullptr && fsync(fd) != 0) step = "syncing in";
+  int error = errno;
+  if (close(fd) != 0 && step == nullptr) {
+    step = "closing a file in";
+    error = errno;
   }
-  if (close(fd) != 0) failAndRemove("closing a file in", errno);
-  const std::string target = folder + "/" + kValuesFileName;
-  if (rename(temporary.c_str(), target.c_str()) != 0) failAndRemove("replacing the values file in", errno);
-}
-
-// Applies `changes` to the key's values as stored now.
-void StoreChanges(const std::string& folder, const std::string& keyPath, const store::TStoreValues& changes) {
-  const TFolderLock lock(folder);
-  if (!lock.Held()) RaiseStoreFailure(keyPath, "locking", folder, errno);
-  std::string text;
-  if (!ReadValuesFile(folder + "/" + kValuesFileName, text)) {
-    RaiseStoreFailure(keyPath, "reading the values file in", folder, errno);
+  if (step == nullptr && rename(temporary.c_str(), (folder + "/" + kValuesFileName).c_str()) != 0) {
+    step = "replacing the values file in";
+    error = errno;
   }
-  store::TStoreValues values = store::ParseStore(text.data(), text.size());
-  for (const store::TStoreValue& change : changes.Values()) values.Set(change);
-  ReplaceValuesFile(folder, keyPath, store::FormatStore(values));
-  lock.SyncFolder();
+  if (step == nullptr) return;
+  unlink(temporary.c_str());
+  RaiseStoreFailure(keyPath, step, folder, error);
 }
 
 }  // namespace
@@ -278,23 +182,17 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
   const std::optional<std::string> config = ConfigFolder();
   if (!parts || !config) return false;
   std::string folder = *config;
-  if (!IsFolder(folder)) {
-    if (!canCreate || PathExists(folder) || !MakeFolders(folder)) return false;
-  }
+  if (!IsFolder(folder) && !(canCreate && MakeFolder(folder, true))) return false;
   for (const std::string& part : *parts) {
-    std::optional<std::string> existing = FindSubkey(folder, part);
-    if (!existing) {
-      const std::string created = folder + "/" + part;
-      if (!canCreate || PathExists(created)) return false;
-      if (mkdir(created.c_str(), kFolderMode) != 0 && !(errno == EEXIST && IsFolder(created))) return false;
-      existing = part;
-    }
-    folder += "/" + *existing;
+    const std::optional<std::string> existing = FindSubkey(folder, part);
+    folder += "/" + existing.value_or(part);
+    if (!existing && !(canCreate && MakeFolder(folder, false))) return false;
   }
   // Full access, as on Windows: a key this user may not change does not open.
-  if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0) return false;
   std::string text;
-  if (!ReadValuesFile(folder + "/" + kValuesFileName, text)) return false;
+  if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0 || !ReadValuesFile(folder + "/" + kValuesFileName, text)) {
+    return false;
+  }
   FImpl->FValues = store::ParseStore(text.data(), text.size());
   FImpl->FKeyPath = path;
   FImpl->FFolder = std::move(folder);
@@ -332,9 +230,15 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
 
 void TRegistry::CloseKey() {
   if (!FImpl->FOpen) return;
-  TImpl closing = std::move(*FImpl);
-  *FImpl = TImpl{};
-  if (!closing.FChanges.Values().empty()) StoreChanges(closing.FFolder, closing.FKeyPath, closing.FChanges);
+  const TImpl closing = std::exchange(*FImpl, TImpl{});
+  if (closing.FChanges.Values().empty()) return;
+  std::string text;
+  if (!ReadValuesFile(closing.FFolder + "/" + kValuesFileName, text)) {
+    RaiseStoreFailure(closing.FKeyPath, "reading the values file in", closing.FFolder, errno);
+  }
+  store::TStoreValues values = store::ParseStore(text.data(), text.size());
+  for (const store::TStoreValue& change : closing.FChanges.Values()) values.Set(change);
+  ReplaceValuesFile(closing.FFolder, closing.FKeyPath, store::FormatStore(values));
 }
 
 }  // namespace korvast::platform

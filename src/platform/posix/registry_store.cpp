@@ -10,13 +10,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-std::string FoldAscii(const std::string& text) {
-  std::string folded = text;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -48,8 +42,7 @@ struct TLineReader {
     const char* p = FPos;
     for (; *word != '\0'; ++word, ++p) {
       if (p == FEnd) return false;
-      const char c = (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
-      if (c != *word) return false;
+      if (LowerAscii(*p) != *word) return false;
     }
     FPos = p;
     return true;
@@ -185,21 +178,29 @@ void AppendByteList(std::string& out, const std::string& bytes) {
 
 }  // namespace
 
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// A key holds a handful of values: a plain search beats an index.
 const TStoreValue* TStoreValues::Find(const std::string& name) const {
-  const auto found = FIndexByFoldedName.find(FoldAscii(name));
-  return found == FIndexByFoldedName.end() ? nullptr : &FValues[found->second];
+  for (const TStoreValue& value : FValues) {
+    if (EqualsIgnoringAsciiCase(value.Name, name)) return &value;
+  }
+  return nullptr;
 }
 
 void TStoreValues::Set(TStoreValue value) {
-  std::string folded = FoldAscii(value.Name);
-  const auto found = FIndexByFoldedName.find(folded);
-  if (found != FIndexByFoldedName.end()) {
-    TStoreValue& existing = FValues[found->second];
+  for (TStoreValue& existing : FValues) {
+    if (!EqualsIgnoringAsciiCase(existing.Name, value.Name)) continue;
     existing.Type = value.Type;
     existing.Data = std::move(value.Data);
     return;
   }
-  FIndexByFoldedName.emplace(std::move(folded), FValues.size());
   FValues.push_back(std::move(value));
 }
 

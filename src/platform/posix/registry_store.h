@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace korvast::platform::store {
@@ -47,7 +46,6 @@ class TStoreValues {
 
  private:
   std::vector<TStoreValue> FValues;
-  std::unordered_map<std::string, size_t> FIndexByFoldedName;
 };
 
 // Reads the values from `size` bytes of store text (which need not end with a
@@ -57,6 +55,9 @@ TStoreValues ParseStore(const char* text, size_t size);
 
 // The store text for `values`; ParseStore reads it back to the same values.
 std::string FormatStore(const TStoreValues& values);
+
+// Registry names match without regard to ASCII case, whatever the locale.
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 // A DWORD's bytes, and back.
 std::string DwordData(uint32_t value);
