@@ -121,6 +121,19 @@ class TIIRFilter {
   // block. Wait-free; does nothing without hand-over.
   void PickUpTargets();
 
+  // For a block run outside ProcessSample (audio side). True when a glide
+  // step would leave every current coefficient exactly as it is: the glide
+  // has arrived, and from here on its steps only move the schedule.
+  bool GlideAtRest() const;
+  // Whether the next `frames` samples keep the current coefficients: no
+  // glide step falls in them, or the glide is at rest.
+  bool CoefficientsHoldFor(int32_t frames) const;
+  // The schedule after `frames` samples of ProcessSample whose glide steps
+  // change no coefficient (see CoefficientsHoldFor).
+  void AdvanceSchedule(int32_t frames);
+  // The states as a block run outside ProcessSample left them.
+  void SetStates(const TStatePair& states) { FState = states; }
+
   // Read-only views of the fields.
   float Frequency() const { return FFrequency; }
   float Gain() const { return FGain; }

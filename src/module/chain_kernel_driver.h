@@ -1,0 +1,126 @@
+// The frame loop that every chain kernel shares: frames in and out, the noise
+// offsets, the output gain, and the software pipeline's filling and
+// draining around an engine that runs the seven filters of both channels.
+//
+// Only the kernel files include this, each compiled for its own instruction
+// set. Everything here therefore has internal linkage: an inline function
+// compiled for AVX-512 in one kernel must never be the copy the linker keeps
+// for the SSE2 kernel.
+//
+// The pipeline: in step t filter k works on frame t - S k, for the engine's
+// skew S, so the seven updates of a step are independent of each other and
+// can overlap; filter k takes the frame that filter k - 1 finished S steps
+// before, which leaves S steps for the hand-over between lanes. The chain's
+// output of frame t leaves in step t + D, D = 6 S, the pipeline's depth. A
+// block of n frames takes n + D steps; in the first and last D of them some
+// filters have no frame and stand still.
+//
+// An engine provides
+//   static constexpr int32_t kSkew          S
+//   explicit TEngine(const TChainLanes&)    coefficients and states in
+//   void Store(TChainLanes&) const          the states back
+//   __m128d Step(__m128d input)             a step with every filter busy
+//   __m128d StepSome(__m128d input, unsigned busy)
+//                                           a step in which only the filters
+//                                           whose bit is set in `busy` move
+// where `input` is the frame entering filter 0 (channel 0 in the low lane)
+// and the result the frame leaving filter 6.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "module/chain_kernel.h"
+#include "module/chain_steps.h"
+
+namespace korvast {
+namespace {
+
+// Frames of the two channels as the lanes of one register. Scalar loads and
+// stores: a host's buffers may have any alignment, and nothing beyond a
+// block's last frame is touched.
+inline __m128d LoadFrame(const float* const* in, int32_t i) {
+  return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i)));
+}
+
+inline __m128d LoadFrame(const double* const* in, int32_t i) { return _mm_loadh_pd(_mm_load_sd(in[0] + i), in[1] + i); }
+
+// Channel 0 is stored first, so where a host gives both channels the same
+// output buffer, channel 1 is what stays, as in the reference.
+inline void StoreFrame(float* const* out, int32_t i, __m128d frame) {
+  const __m128 narrow = _mm_cvtpd_ps(frame);
+  _mm_store_ss(out[0] + i, narrow);
+  _mm_store_ss(out[1] + i, _mm_shuffle_ps(narrow, narrow, 1));
+}
+
+inline void StoreFrame(double* const* out, int32_t i, __m128d frame) {
+  _mm_store_sd(out[0] + i, frame);
+  _mm_storeh_pd(out[1] + i, frame);
+}
+
+// Both channels' noise generators in the 32-bit lanes 0 and 2, where the
+// unsigned multiply takes its operands from.
+class TNoiseLanes {
+ public:
+  explicit TNoiseLanes(const uint32_t* seeds)
+      : FSeeds(_mm_set_epi32(0, static_cast<int32_t>(seeds[1]), 0, static_cast<int32_t>(seeds[0]))) {}
+
+  // The frame with each channel's next offset added.
+  __m128d AddTo(__m128d frame) {
+    FSeeds = _mm_add_epi32(_mm_mul_epu32(FSeeds, _mm_set1_epi32(static_cast<int32_t>(kNoiseMultiplier))),
+                           _mm_set1_epi32(static_cast<int32_t>(kNoiseIncrement)));
+    const __m128d offsets = _mm_cvtepi32_pd(_mm_shuffle_epi32(FSeeds, _MM_SHUFFLE(3, 1, 2, 0)));
+    return _mm_add_pd(frame, _mm_mul_pd(offsets, _mm_set1_pd(kNoiseScale)));
+  }
+
+  void Store(uint32_t* seeds) const {
+    seeds[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(FSeeds));
+    seeds[1] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(FSeeds, _MM_SHUFFLE(3, 3, 3, 2))));
+  }
+
+ private:
+  __m128i FSeeds;
+};
+
+// The filters that have a frame in step t of a block of `frames`: those k
+// with 0 <= t - skew k < frames.
+inline unsigned BusyFilters(int32_t t, int32_t frames, int32_t skew) {
+  unsigned busy = 0;
+  for (int32_t k = 0; k < kChainLength; ++k) {
+    const int32_t frame = t - skew * k;
+    if (frame >= 0 && frame < frames) busy |= 1u << k;
+  }
+  return busy;
+}
+
+template <class TEngine, typename TSample>
+void RunChains(TChainLanes& lanes, const TSample* const* in, TSample* const* out, int32_t frames) {
+  constexpr int32_t kDepth = TEngine::kSkew * (kChainLength - 1);
+  TEngine engine(lanes);
+  TNoiseLanes noise(lanes.Seeds);
+  const __m128d gains = _mm_loadu_pd(lanes.Gains);
+  const int32_t steps = frames + kDepth;
+
+  // A step of the filling or the draining. Inlined so that the engine's
+  // address never escapes and its numbers can stay in registers.
+  const auto partialStep = [&](int32_t t) __attribute__((always_inline)) {
+    const __m128d input = t < frames ? noise.AddTo(LoadFrame(in, t)) : _mm_setzero_pd();
+    const __m128d output = engine.StepSome(input, BusyFilters(t, frames, TEngine::kSkew));
+    if (t >= kDepth) StoreFrame(out, t - kDepth, _mm_mul_pd(output, gains));
+  };
+
+  int32_t t = 0;
+  for (; t < kDepth; ++t) partialStep(t);
+  for (; t < frames; ++t) {
+    const __m128d output = engine.Step(noise.AddTo(LoadFrame(in, t)));
+    StoreFrame(out, t - kDepth, _mm_mul_pd(output, gains));
+  }
+  for (; t < steps; ++t) partialStep(t);
+
+  engine.Store(lanes);
+  noise.Store(lanes.Seeds);
+}
+
+}  // namespace
+}  // namespace korvast
