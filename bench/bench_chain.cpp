@@ -76,7 +76,7 @@ void BM_Reference(benchmark::State& state) {
   }
   Report(state, frames);
 }
-BENCHMARK(BM_Reference)->Arg(64)->Arg(1024);
+BENCHMARK(BM_Reference)->Arg(64)->Arg(1024)->Arg(8192);
 
 void BM_Kernel(benchmark::State& state, const TChainKernel* kernel) {
   const int frames = static_cast<int>(state.range(0));
@@ -100,7 +100,7 @@ const bool kRegistered = [] {
     const TChainKernel* kernel = &ChainKernelAt(i);
     benchmark::RegisterBenchmark((std::string("BM_Kernel/") + kernel->Name).c_str(), BM_Kernel, kernel)
         ->Arg(64)
-        ->Arg(1024);
+        ->Arg(1024)->Arg(8192);
   }
   return true;
 }();

@@ -195,9 +195,7 @@ bool TIIRFilter::GlideAtRest() const {
   return true;
 }
 
-bool TIIRFilter::CoefficientsHoldFor(int32_t frames) const { return FSmoothCountdown > frames || GlideAtRest(); }
-
-void TIIRFilter::AdvanceSchedule(int32_t frames) {
+void TIIRFilter::AdvanceScheduleOverSteps(int32_t frames) {
   // ProcessSample decrements the countdown once per sample and takes a step
   // on the sample that brings it to 0 or below.
   int64_t remaining = frames;

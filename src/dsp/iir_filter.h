@@ -127,10 +127,16 @@ class TIIRFilter {
   bool GlideAtRest() const;
   // Whether the next `frames` samples keep the current coefficients: no
   // glide step falls in them, or the glide is at rest.
-  bool CoefficientsHoldFor(int32_t frames) const;
+  bool CoefficientsHoldFor(int32_t frames) const { return FSmoothCountdown > frames || GlideAtRest(); }
   // The schedule after `frames` samples of ProcessSample whose glide steps
   // change no coefficient (see CoefficientsHoldFor).
-  void AdvanceSchedule(int32_t frames);
+  void AdvanceSchedule(int32_t frames) {
+    if (FSmoothCountdown > frames) {
+      FSmoothCountdown -= frames;
+    } else {
+      AdvanceScheduleOverSteps(frames);
+    }
+  }
   // The states as a block run outside ProcessSample left them.
   void SetStates(const TStatePair& states) { FState = states; }
 
@@ -250,6 +256,8 @@ class TIIRFilter {
   void InitDefaults();
   // A glide step of the schedule, taken when the countdown runs out.
   void GlideStep();
+  // AdvanceSchedule across one glide step or more.
+  void AdvanceScheduleOverSteps(int32_t frames);
   // ResetStates now, or as a request the audio side picks up.
   void ClearStatesFromControl();
   // Rounding to single precision alone can put a pole that sits very near

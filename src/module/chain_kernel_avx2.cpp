@@ -13,10 +13,17 @@ namespace {
 
 constexpr int kPairs = 3;
 constexpr int kLast = kChainLength - 1;
+constexpr int kBatchFrames = 8;
+
+inline const __m128i* Vector(const uint32_t* lanes) { return reinterpret_cast<const __m128i*>(lanes); }
+
+inline __m256d LoadFour(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+inline __m256d LoadFour(const double* p) { return _mm256_loadu_pd(p); }
 
 class TAvx2Engine {
  public:
-  static constexpr int32_t kSkew = 1;
+  static constexpr int32_t Delay(int32_t k) { return k; }
+  static constexpr int32_t kBatch = kBatchFrames;
 
   explicit TAvx2Engine(const TChainLanes& lanes) {
     for (int j = 0; j < kPairs; ++j) {
@@ -30,6 +37,7 @@ class TAvx2Engine {
     for (int i = 0; i < kCoefficientCount; ++i) FLastCoefficients[i] = _mm_load_pd(lanes.Coefficients[kLast][i]);
     FLastZ1 = _mm_load_pd(lanes.States[kLast][0]);
     FLastZ2 = _mm_load_pd(lanes.States[kLast][1]);
+    FGains = _mm_loadu_pd(lanes.Gains);
   }
 
   void Store(TChainLanes& lanes) const {
@@ -52,6 +60,17 @@ class TAvx2Engine {
 #pragma GCC unroll 3
     for (int j = 0; j < kPairs; ++j) FPairY[j] = PairFilter(j, x[j], FPairZ1[j], FPairZ2[j]);
     return LastFilter(lastX, FLastZ1, FLastZ2);
+  }
+
+  // Steps t to t + 7 with every filter busy. The noise of the eight frames
+  // is made four frames at a time, before the steps; the steps' registers
+  // then hold nothing but the chain.
+  template <int32_t kDepth, typename TSample>
+  void StepBatch(const TSample* const* in, TSample* const* out, int32_t t, TNoiseLanes& noise) {
+    __m128d frames[kBatchFrames];
+    NoisyFrames(in, t, noise, frames);
+#pragma GCC unroll 8
+    for (int j = 0; j < kBatchFrames; ++j) StoreFrame(out, t + j - kDepth, _mm_mul_pd(Step(frames[j]), FGains));
   }
 
   __m128d StepSome(__m128d input, unsigned busy) {
@@ -77,6 +96,36 @@ class TAvx2Engine {
  private:
   static __m256d Pair(const double* low, const double* high) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(low)), _mm_load_pd(high), 1);
+  }
+
+  // Frames t to t + 7 with the next eight noise offsets of each channel
+  // added, channel 0 in the low lanes; the generators move on by eight.
+  template <typename TSample>
+  static void NoisyFrames(const TSample* const* in, int32_t t, TNoiseLanes& noise, __m128d* frames) {
+    // Channel 0's seed in lanes 0 to 3, channel 1's in lanes 4 to 7.
+    const __m256i start =
+        _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(noise.Seeds()), _mm256_set_epi32(2, 2, 2, 2, 0, 0, 0, 0));
+    const __m256d scale = _mm256_set1_pd(kNoiseScale);
+    __m256i seeds = start;
+    for (int half = 0; half < 2; ++half) {
+      const __m256i multipliers = _mm256_broadcastsi128_si256(_mm_load_si128(Vector(kNoiseJumps.Multipliers + 4 * half)));
+      const __m256i increments = _mm256_broadcastsi128_si256(_mm_load_si128(Vector(kNoiseJumps.Increments + 4 * half)));
+      seeds = _mm256_add_epi32(_mm256_mullo_epi32(start, multipliers), increments);
+      const int32_t first = t + 4 * half;
+      const __m256d channel0 = _mm256_add_pd(
+          LoadFour(in[0] + first), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(seeds)), scale));
+      const __m256d channel1 = _mm256_add_pd(
+          LoadFour(in[1] + first), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(seeds, 1)), scale));
+      // Frames 0 and 2 of the four, then frames 1 and 3.
+      const __m256d even = _mm256_unpacklo_pd(channel0, channel1);
+      const __m256d odd = _mm256_unpackhi_pd(channel0, channel1);
+      frames[4 * half] = _mm256_castpd256_pd128(even);
+      frames[4 * half + 1] = _mm256_castpd256_pd128(odd);
+      frames[4 * half + 2] = _mm256_extractf128_pd(even, 1);
+      frames[4 * half + 3] = _mm256_extractf128_pd(odd, 1);
+    }
+    // The states after eight steps, back in lanes 0 and 2.
+    noise.SetSeeds(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(seeds, _mm256_set_epi32(0, 0, 0, 0, 0, 7, 0, 3))));
   }
 
   // All lanes set in the halves whose filters move (bit 0 low, bit 1 high).
@@ -111,6 +160,7 @@ class TAvx2Engine {
   __m128d FLastCoefficients[kCoefficientCount];
   __m128d FLastZ1;
   __m128d FLastZ2;
+  __m128d FGains;
 };
 
 }  // namespace

@@ -7,17 +7,20 @@
 namespace korvast {
 namespace {
 
-template <int32_t kSkewSteps>
 class TSse2Engine {
  public:
-  static constexpr int32_t kSkew = kSkewSteps;
+  // Filter k works on frame t - k. (Groups of neighbouring filters on one
+  // frame, which need fewer waiting frames, measured no faster, here or in
+  // the 32-bit build.)
+  static constexpr int32_t Delay(int32_t k) { return k; }
+  static constexpr int32_t kBatch = 1;
 
   explicit TSse2Engine(const TChainLanes& lanes) {
+    for (int k = 0; k < kChainLength; ++k) FWaiting[k] = _mm_setzero_pd();
     for (int k = 0; k < kChainLength; ++k) {
       for (int i = 0; i < kCoefficientCount; ++i) FCoefficients[k][i] = _mm_load_pd(lanes.Coefficients[k][i]);
       FZ1[k] = _mm_load_pd(lanes.States[k][0]);
       FZ2[k] = _mm_load_pd(lanes.States[k][1]);
-      for (int s = 0; s < kSkew; ++s) FWaiting[k][s] = _mm_setzero_pd();
     }
   }
 
@@ -35,22 +38,16 @@ class TSse2Engine {
  private:
   // From the last filter back, so that each takes its frame before its
   // predecessor hands on the next one. A filter without a frame keeps its
-  // states; its successor has none either when what it would have handed
-  // on comes due.
+  // states; its successor has none either in the next step.
   __m128d StepFilters(__m128d input, unsigned busy) {
+    FWaiting[0] = input;
     __m128d output = _mm_setzero_pd();
 #pragma GCC unroll 8
     for (int k = kChainLength - 1; k >= 0; --k) {
-      __m128d x = input;
-      if (k > 0) {
-        x = FWaiting[k][0];
-#pragma GCC unroll 4
-        for (int s = 0; s + 1 < kSkew; ++s) FWaiting[k][s] = FWaiting[k][s + 1];
-      }
       if ((busy & (1u << k)) == 0) continue;
-      const __m128d y = Filter(k, x);
+      const __m128d y = Filter(k, FWaiting[k]);
       if (k + 1 < kChainLength) {
-        FWaiting[k + 1][kSkew - 1] = y;
+        FWaiting[k + 1] = y;
       } else {
         output = y;
       }
@@ -70,16 +67,12 @@ class TSse2Engine {
   __m128d FCoefficients[kChainLength][kCoefficientCount];
   __m128d FZ1[kChainLength];
   __m128d FZ2[kChainLength];
-  // FWaiting[k][s]: the frame that filter k takes s + 1 steps from now.
-  __m128d FWaiting[kChainLength][kSkew];
+  // FWaiting[k]: the frame that filter k takes in the next step.
+  __m128d FWaiting[kChainLength];
 };
-
-using TSse2Skew1 = TSse2Engine<1>;
-using TSse2Skew2 = TSse2Engine<2>;
 
 }  // namespace
 
-const TChainKernel kChainKernelSse2 = {"sse2", &RunChains<TSse2Skew1, float>, &RunChains<TSse2Skew1, double>};
-const TChainKernel kChainKernelSse2Skew2 = {"sse2s2", &RunChains<TSse2Skew2, float>, &RunChains<TSse2Skew2, double>};
+const TChainKernel kChainKernelSse2 = {"sse2", &RunChains<TSse2Engine, float>, &RunChains<TSse2Engine, double>};
 
 }  // namespace korvast

@@ -9,7 +9,5 @@ namespace korvast {
 extern const TChainKernel kChainKernelSse2;
 extern const TChainKernel kChainKernelAvx2;
 extern const TChainKernel kChainKernelAvx512;
-extern const TChainKernel kChainKernelSse2Skew2;
-extern const TChainKernel kChainKernelAvx512Skew1;
 
 }  // namespace korvast

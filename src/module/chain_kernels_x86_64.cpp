@@ -34,7 +34,7 @@ TProcessorSupport AskProcessor() {
 }
 
 struct TKernelList {
-  const TChainKernel* Kernels[5];
+  const TChainKernel* Kernels[3];
   int Count;
 };
 
@@ -43,10 +43,8 @@ TKernelList Available() {
   const TProcessorSupport support = AskProcessor();
   TKernelList list{};
   if (support.Avx512) list.Kernels[list.Count++] = &kChainKernelAvx512;
-  if (support.Avx512) list.Kernels[list.Count++] = &kChainKernelAvx512Skew1;
   if (support.Avx2) list.Kernels[list.Count++] = &kChainKernelAvx2;
   list.Kernels[list.Count++] = &kChainKernelSse2;
-  list.Kernels[list.Count++] = &kChainKernelSse2Skew2;
   return list;
 }
 

@@ -21,7 +21,7 @@ inline double NoiseOffset(uint32_t seed) { return static_cast<double>(static_cas
 
 // The state `steps` NoiseSteps after `seed`, in O(log steps): the affine map
 // s -> M s + C is squared once per bit of `steps`.
-inline uint32_t NoiseJump(uint32_t seed, uint32_t steps) {
+constexpr uint32_t NoiseJump(uint32_t seed, uint32_t steps) {
   uint32_t multiplier = kNoiseMultiplier;
   uint32_t increment = kNoiseIncrement;
   for (; steps != 0; steps >>= 1) {
