@@ -245,9 +245,7 @@ void TIIRFilter::PublishTargets() {
 
 void TIIRFilter::EnableHandOver() { FHandOver = true; }
 
-void TIIRFilter::PickUpTargets() {
-  if (!FHandOver) return;
-
+void TIIRFilter::TakePublished() {
   const uint32_t clearRequest = FClearRequest.load(std::memory_order_acquire);
   if (clearRequest != FPickedClearRequest) {
     FPickedClearRequest = clearRequest;

@@ -119,7 +119,12 @@ class TIIRFilter {
   // completely published target set (restarting the glide schedule) and a
   // pending state clear. A set being written meanwhile is left for the next
   // block. Wait-free; does nothing without hand-over.
-  void PickUpTargets();
+  void PickUpTargets() {
+    if (FHandOver && (FClearRequest.load(std::memory_order_acquire) != FPickedClearRequest ||
+                      FPublishedVersion.load(std::memory_order_acquire) != FPickedVersion)) {
+      TakePublished();
+    }
+  }
 
   // For a block run outside ProcessSample (audio side). True when a glide
   // step would leave every current coefficient exactly as it is: the glide
@@ -266,6 +271,9 @@ class TIIRFilter {
   // such a feedback pair moves the least distance inside. A stable pair is
   // left as it is.
   void KeepFeedbackStable();
+
+  // PickUpTargets when something new may be there.
+  void TakePublished();
 
   // Audio side of the hand-over.
   TCoefficientSet FGlideTargets{};

@@ -53,10 +53,8 @@ class TAvx2Engine {
 
   __m128d Step(__m128d input) {
     __m256d x[kPairs];
-    x[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(FPairY[0]), 1);
-    x[1] = _mm256_permute2f128_pd(FPairY[0], FPairY[1], 0x21);
-    x[2] = _mm256_permute2f128_pd(FPairY[1], FPairY[2], 0x21);
-    const __m128d lastX = _mm256_extractf128_pd(FPairY[2], 1);
+    __m128d lastX;
+    Inputs(input, x, lastX);
 #pragma GCC unroll 3
     for (int j = 0; j < kPairs; ++j) FPairY[j] = PairFilter(j, x[j], FPairZ1[j], FPairZ2[j]);
     return LastFilter(lastX, FLastZ1, FLastZ2);
@@ -75,10 +73,8 @@ class TAvx2Engine {
 
   __m128d StepSome(__m128d input, unsigned busy) {
     __m256d x[kPairs];
-    x[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(FPairY[0]), 1);
-    x[1] = _mm256_permute2f128_pd(FPairY[0], FPairY[1], 0x21);
-    x[2] = _mm256_permute2f128_pd(FPairY[1], FPairY[2], 0x21);
-    const __m128d lastX = _mm256_extractf128_pd(FPairY[2], 1);
+    __m128d lastX;
+    Inputs(input, x, lastX);
     // A filter without a frame keeps its states. Its output goes only to a
     // successor that has no frame in the next step either.
 #pragma GCC unroll 3
@@ -94,6 +90,15 @@ class TAvx2Engine {
   }
 
  private:
+  // Each filter's input of this step: its predecessor's output of the last
+  // one, a half up.
+  void Inputs(__m128d input, __m256d (&x)[kPairs], __m128d& lastX) const {
+    x[0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(input), _mm256_castpd256_pd128(FPairY[0]), 1);
+    x[1] = _mm256_permute2f128_pd(FPairY[0], FPairY[1], 0x21);
+    x[2] = _mm256_permute2f128_pd(FPairY[1], FPairY[2], 0x21);
+    lastX = _mm256_extractf128_pd(FPairY[2], 1);
+  }
+
   static __m256d Pair(const double* low, const double* high) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(low)), _mm_load_pd(high), 1);
   }
@@ -106,7 +111,7 @@ class TAvx2Engine {
     const __m256i start =
         _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(noise.Seeds()), _mm256_set_epi32(2, 2, 2, 2, 0, 0, 0, 0));
     const __m256d scale = _mm256_set1_pd(kNoiseScale);
-    __m256i seeds = start;
+    __m256i seeds;
     for (int half = 0; half < 2; ++half) {
       const __m256i multipliers = _mm256_broadcastsi128_si256(_mm_load_si128(Vector(kNoiseJumps.Multipliers + 4 * half)));
       const __m256i increments = _mm256_broadcastsi128_si256(_mm_load_si128(Vector(kNoiseJumps.Increments + 4 * half)));

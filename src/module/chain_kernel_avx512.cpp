@@ -5,9 +5,6 @@
 // Lane moves are slow, so a filter takes what its predecessor finished two
 // steps before (skew 2). In the middle of a block it reads, adds noise to
 // and writes eight frames at a time.
-// GCC 12's AVX-512 headers leave some pass-through operands undefined on
-// purpose and warn about them once inlined; nothing here reads them.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include "module/chain_kernel_driver.h"
@@ -57,19 +54,9 @@ class TAvx512Engine {
     }
   }
 
-  __m128d Step(__m128d input) {
-    const __m512d frame = _mm512_zextpd128_pd512(input);
-    StepLanes<true>(frame, frame, kFilterLanes, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 8),
-                    _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 9));
-    return LastOutputs();
-  }
+  __m128d Step(__m128d input) { return StepFrame<true>(input, kFilterLanes); }
 
-  __m128d StepSome(__m128d input, unsigned busy) {
-    const __m512d frame = _mm512_zextpd128_pd512(input);
-    StepLanes<false>(frame, frame, static_cast<__mmask8>(busy), _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 8),
-                     _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 9));
-    return LastOutputs();
-  }
+  __m128d StepSome(__m128d input, unsigned busy) { return StepFrame<false>(input, static_cast<__mmask8>(busy)); }
 
   // Steps t to t + 7 with every filter busy: frames t to t + 7 in, frames
   // t - kDepth to t - kDepth + 7 out.
@@ -114,6 +101,15 @@ class TAvx512Engine {
     }
     const __m512i last = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 7);
     noise.SetSeeds(_mm512_castsi512_si128(_mm512_permutexvar_epi32(last, seeds)));
+  }
+
+  // A step on one frame, channel c's sample from its lane c.
+  template <bool kEveryFilter>
+  __m128d StepFrame(__m128d input, __mmask8 moving) {
+    const __m512d frame = _mm512_zextpd128_pd512(input);
+    StepLanes<kEveryFilter>(frame, frame, moving, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 8),
+                            _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 9));
+    return LastOutputs();
   }
 
   // The sample step of TIIRFilter::ProcessSample, operation for operation,

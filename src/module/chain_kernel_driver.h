@@ -8,14 +8,13 @@
 // for the SSE2 kernel.
 //
 // The pipeline: in step t filter k works on frame t - d(k), for the
-// engine's delays d, 0 = d(0) <= d(1) <= ... <= d(6). Filters of equal delay
-// run one after the other within a step, handing the sample on directly;
-// filters of different delays are independent of each other within a step
-// and can overlap, and filter k takes the frame that filter k - 1 finished
-// d(k) - d(k - 1) steps before. The chain's output of frame t leaves in step
-// t + D, D = d(6), the pipeline's depth. A block of n frames takes n + D
-// steps; in the first and last D of them some filters have no frame and
-// stand still.
+// engine's delays 0 = d(0) < d(1) < ... < d(6), so that the seven updates of
+// a step are independent of each other and can overlap. Filter k takes the
+// frame that filter k - 1 finished d(k) - d(k - 1) steps before; more than
+// one step leaves time for a slow move between lanes. The chain's output of
+// frame t leaves in step t + D, D = d(6), the pipeline's depth. A block of n
+// frames takes n + D steps; in the first and last D of them some filters
+// have no frame and stand still.
 //
 // An engine provides
 //   static constexpr int32_t Delay(int32_t k)

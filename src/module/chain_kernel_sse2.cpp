@@ -16,8 +16,8 @@ class TSse2Engine {
   static constexpr int32_t kBatch = 1;
 
   explicit TSse2Engine(const TChainLanes& lanes) {
-    for (int k = 0; k < kChainLength; ++k) FWaiting[k] = _mm_setzero_pd();
     for (int k = 0; k < kChainLength; ++k) {
+      FWaiting[k] = _mm_setzero_pd();
       for (int i = 0; i < kCoefficientCount; ++i) FCoefficients[k][i] = _mm_load_pd(lanes.Coefficients[k][i]);
       FZ1[k] = _mm_load_pd(lanes.States[k][0]);
       FZ2[k] = _mm_load_pd(lanes.States[k][1]);

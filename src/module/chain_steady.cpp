@@ -42,29 +42,25 @@ bool GainSettled(const TChannelChain& channel) {
   return std::memcmp(&gain, &next, sizeof gain) == 0;
 }
 
-bool Steady(const TChannelChain (&channels)[kChainChannels], int32_t frames) {
-  for (const TChannelChain& channel : channels) {
-    if (!GainSettled(channel)) return false;
-    for (const auto& filter : channel.Filters) {
-      if (!filter->CoefficientsHoldFor(frames)) return false;
-    }
-  }
-  return true;
-}
-
-void LoadLanes(const TChannelChain (&channels)[kChainChannels], uint32_t seed, int32_t frames, TChainLanes& lanes) {
+// Fills `lanes` from both chains if the block is steady; false as soon as a
+// gain or a filter shows it is not.
+bool LoadSteadyLanes(const TChannelChain (&channels)[kChainChannels], uint32_t seed, int32_t frames,
+                     TChainLanes& lanes) {
   for (int c = 0; c < kChainChannels; ++c) {
+    if (!GainSettled(channels[c])) return false;
+    lanes.Gains[c] = channels[c].CurrentGain;
     for (int k = 0; k < kChainLength; ++k) {
       const TIIRFilter& filter = *channels[c].Filters[k];
+      if (!filter.CoefficientsHoldFor(frames)) return false;
       for (int i = 0; i < kCoefficientCount; ++i) lanes.Coefficients[k][i][c] = filter.CurrentCoefficients()[i];
       lanes.States[k][0][c] = filter.States()[0];
       lanes.States[k][1][c] = filter.States()[1];
     }
-    lanes.Gains[c] = channels[c].CurrentGain;
   }
   // Channel 1 continues the generator where channel 0's block leaves it.
   lanes.Seeds[0] = seed;
   lanes.Seeds[1] = NoiseJump(seed, static_cast<uint32_t>(frames));
+  return true;
 }
 
 void StoreLanes(const TChainLanes& lanes, int32_t frames, TChannelChain (&channels)[kChainChannels]) {
@@ -72,6 +68,7 @@ void StoreLanes(const TChainLanes& lanes, int32_t frames, TChannelChain (&channe
     for (int k = 0; k < kChainLength; ++k) {
       TIIRFilter& filter = *channels[c].Filters[k];
       filter.SetStates({lanes.States[k][0][c], lanes.States[k][1][c]});
+      RestartIfPoisoned(filter);
       filter.AdvanceSchedule(frames);
     }
   }
@@ -84,9 +81,8 @@ bool ProcessChainsSteady(const TChainKernel& kernel, TChannelChain (&channels)[k
                          const TSample* const* inputs, TSample* const* outputs, int32_t frames, uint32_t& seed) {
   // The kernel counts its steps, frames plus the pipeline's depth, in 32 bits.
   if (frames <= 0 || frames > std::numeric_limits<int32_t>::max() - kChainLength) return false;
-  if (!BuffersAllowBothAtOnce(inputs, outputs, frames) || !Steady(channels, frames)) return false;
   TChainLanes lanes;
-  LoadLanes(channels, seed, frames, lanes);
+  if (!BuffersAllowBothAtOnce(inputs, outputs, frames) || !LoadSteadyLanes(channels, seed, frames, lanes)) return false;
   kernel.Process(lanes, inputs, outputs, frames);
   StoreLanes(lanes, frames, channels);
   seed = lanes.Seeds[1];

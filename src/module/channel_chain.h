@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 #include "dsp/iir_filter.h"
@@ -21,5 +22,13 @@ struct TChannelChain {
   // Audio thread only.
   float CurrentGain = 0.0f;
 };
+
+// A non-finite input sample poisons a filter's states; they start afresh so
+// that the chain recovers by the next block instead of staying silent. Both
+// processing paths end a block with this. Audio thread.
+inline void RestartIfPoisoned(TIIRFilter& filter) {
+  const TStatePair& states = filter.States();
+  if (!std::isfinite(states[0]) || !std::isfinite(states[1])) filter.ResetStates();
+}
 
 }  // namespace korvast

@@ -1,8 +1,6 @@
 // TKorvastDataModule: description, life cycle and audio processing.
 #include "module/korvast_data_module.h"
 
-#include <cmath>
-
 #include "dsp/morvin_hs_filter.h"
 #include "dsp/morvin_ls_filter.h"
 #include "dsp/morvin_peak_filter.h"
@@ -154,19 +152,6 @@ void TKorvastDataModule::VSTModuleProcessDoubleReplacing(const double* const* in
   ProcessChains(inputs, outputs, sampleFrames);
 }
 
-namespace {
-
-// A non-finite input sample poisons the filter states; start them afresh so
-// the chain recovers by the next block instead of staying silent.
-void RestartPoisonedFilters(TChannelChain& channel) {
-  for (auto& filter : channel.Filters) {
-    const TStatePair& states = filter->States();
-    if (!std::isfinite(states[0]) || !std::isfinite(states[1])) filter->ResetStates();
-  }
-}
-
-}  // namespace
-
 template <typename TSample>
 void TKorvastDataModule::ProcessChains(const TSample* const* inputs, TSample* const* outputs, int32_t sampleFrames) {
   if (sampleFrames <= 0) return;
@@ -182,10 +167,10 @@ void TKorvastDataModule::ProcessChains(const TSample* const* inputs, TSample* co
     // channel 1 must see what channel 0 wrote.
     for (int c = 0; c < kChainChannels; ++c) {
       ProcessChannelReference(FChannels[c], inputs[c], outputs[c], sampleFrames, seed);
+      for (auto& filter : FChannels[c].Filters) RestartIfPoisoned(*filter);
     }
   }
   NoiseSeed.store(seed, std::memory_order_relaxed);
-  for (TChannelChain& channel : FChannels) RestartPoisonedFilters(channel);
 }
 
 }  // namespace korvast
