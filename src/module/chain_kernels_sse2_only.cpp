@@ -1,5 +1,5 @@
-// The chain kernels of the 32-bit build: SSE2 only. Its eight vector
-// registers leave no room for the wider forms to pay.
+// The chain kernels of the 32-bit build: SSE2, which every processor it runs
+// on has, alone.
 #include "module/chain_kernel_variants.h"
 
 namespace korvast {

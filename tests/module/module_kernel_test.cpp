@@ -34,12 +34,13 @@ struct TLayout {
 };
 
 const TLayout kSeparate = {"separate", {0, 1, 2, 3}, {}, 0, true, 0};
+const TLayout kInPlaceUnaligned = {"in place, unaligned", {0, 1, 0, 1}, {}, 3, true, 0};
 
 const TLayout kLayouts[] = {
     kSeparate,
     {"separate, unaligned", {0, 1, 2, 3}, {0, 1, 2, 3}, 1, true, 0},
     {"in place", {0, 1, 0, 1}, {}, 0, true, 0},
-    {"in place, unaligned", {0, 1, 0, 1}, {}, 3, true, 0},
+    kInPlaceUnaligned,
     {"one input for both", {0, 0, 2, 3}, {}, 1, true, 0},
     {"one output for both", {0, 1, 2, 2}, {}, 0, true, 0},
     {"channel 1 written over channel 0's input", {0, 1, 2, 0}, {}, 0, true, 0},
@@ -247,6 +248,19 @@ TEST_P(TKernelTest, EveryBufferLayoutAndBlockSize) {
       twins.Block<double>(frames, TSignal::kNoise, layout);
       EXPECT_EQ(twins.LastBlockFast(), together) << layout.Name << ", double";
     }
+  }
+}
+
+// Around the kernels' own boundaries: pipeline depths of 6 and 12 frames,
+// eight frames at a time in the middle.
+TEST_P(TKernelTest, EveryBlockSizeUpTo40) {
+  TLockstep twins = MakeLockstep();
+  twins.Dispatch(effSetProgram, 11);
+  twins.Block(kSettleFrames);
+  for (int32_t frames = 1; frames <= 40; ++frames) {
+    twins.Block(frames);
+    EXPECT_TRUE(twins.LastBlockFast());
+    twins.Block<double>(frames, TSignal::kNoise, kInPlaceUnaligned);
   }
 }
 
