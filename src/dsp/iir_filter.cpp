@@ -2,6 +2,7 @@
 #include "dsp/iir_filter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dsp/deterministic_math.h"
 
@@ -167,12 +168,46 @@ void TIIRFilter::ClearStatesFromControl() {
   FClearRequest.store(FClearRequest.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
+namespace {
+
+float GlidedCoefficient(float target, float current) {
+  return static_cast<float>(kGlideTargetWeight * target + kGlideKeepWeight * current);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 void TIIRFilter::GlideStep() {
   FSmoothInterval += FSmoothIncrement;
   FSmoothCountdown = FSmoothInterval;
+  for (int i = 0; i < 5; ++i) FCurrentCoefficients[i] = GlidedCoefficient(FGlideTargets[i], FCurrentCoefficients[i]);
+}
+
+bool TIIRFilter::GlideAtRest() const {
+  // Compared by bits: a step that turns -0 into +0 or changes a NaN's payload
+  // still changes what the filter computes.
   for (int i = 0; i < 5; ++i) {
-    FCurrentCoefficients[i] = static_cast<float>(kGlideTargetWeight * FGlideTargets[i] +
-                                                 kGlideKeepWeight * FCurrentCoefficients[i]);
+    if (!SameBits(GlidedCoefficient(FGlideTargets[i], FCurrentCoefficients[i]), FCurrentCoefficients[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TIIRFilter::AdvanceScheduleOverSteps(int32_t frames) {
+  // ProcessSample decrements the countdown once per sample and takes a step
+  // on the sample that brings it to 0 or below.
+  int64_t remaining = frames;
+  while (remaining > 0) {
+    const int64_t untilStep = FSmoothCountdown > 1 ? FSmoothCountdown : 1;
+    if (untilStep > remaining) {
+      FSmoothCountdown -= static_cast<int32_t>(remaining);
+      return;
+    }
+    remaining -= untilStep;
+    FSmoothInterval += FSmoothIncrement;
+    FSmoothCountdown = FSmoothInterval;
   }
 }
 
@@ -210,9 +245,7 @@ void TIIRFilter::PublishTargets() {
 
 void TIIRFilter::EnableHandOver() { FHandOver = true; }
 
-void TIIRFilter::PickUpTargets() {
-  if (!FHandOver) return;
-
+void TIIRFilter::TakePublished() {
   const uint32_t clearRequest = FClearRequest.load(std::memory_order_acquire);
   if (clearRequest != FPickedClearRequest) {
     FPickedClearRequest = clearRequest;

@@ -119,7 +119,31 @@ class TIIRFilter {
   // completely published target set (restarting the glide schedule) and a
   // pending state clear. A set being written meanwhile is left for the next
   // block. Wait-free; does nothing without hand-over.
-  void PickUpTargets();
+  void PickUpTargets() {
+    if (FHandOver && (FClearRequest.load(std::memory_order_acquire) != FPickedClearRequest ||
+                      FPublishedVersion.load(std::memory_order_acquire) != FPickedVersion)) {
+      TakePublished();
+    }
+  }
+
+  // For a block run outside ProcessSample (audio side). True when a glide
+  // step would leave every current coefficient exactly as it is: the glide
+  // has arrived, and from here on its steps only move the schedule.
+  bool GlideAtRest() const;
+  // Whether the next `frames` samples keep the current coefficients: no
+  // glide step falls in them, or the glide is at rest.
+  bool CoefficientsHoldFor(int32_t frames) const { return FSmoothCountdown > frames || GlideAtRest(); }
+  // The schedule after `frames` samples of ProcessSample whose glide steps
+  // change no coefficient (see CoefficientsHoldFor).
+  void AdvanceSchedule(int32_t frames) {
+    if (FSmoothCountdown > frames) {
+      FSmoothCountdown -= frames;
+    } else {
+      AdvanceScheduleOverSteps(frames);
+    }
+  }
+  // The states as a block run outside ProcessSample left them.
+  void SetStates(const TStatePair& states) { FState = states; }
 
   // Read-only views of the fields.
   float Frequency() const { return FFrequency; }
@@ -237,6 +261,8 @@ class TIIRFilter {
   void InitDefaults();
   // A glide step of the schedule, taken when the countdown runs out.
   void GlideStep();
+  // AdvanceSchedule across one glide step or more.
+  void AdvanceScheduleOverSteps(int32_t frames);
   // ResetStates now, or as a request the audio side picks up.
   void ClearStatesFromControl();
   // Rounding to single precision alone can put a pole that sits very near
@@ -245,6 +271,9 @@ class TIIRFilter {
   // such a feedback pair moves the least distance inside. A stable pair is
   // left as it is.
   void KeepFeedbackStable();
+
+  // PickUpTargets when something new may be there.
+  void TakePublished();
 
   // Audio side of the hand-over.
   TCoefficientSet FGlideTargets{};

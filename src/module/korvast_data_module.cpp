@@ -1,11 +1,11 @@
 // TKorvastDataModule: description, life cycle and audio processing.
 #include "module/korvast_data_module.h"
 
-#include <cmath>
-
 #include "dsp/morvin_hs_filter.h"
 #include "dsp/morvin_ls_filter.h"
 #include "dsp/morvin_peak_filter.h"
+#include "module/chain_reference.h"
+#include "module/chain_steady.h"
 #include "module/program_names.h"
 #include "platform/system.h"
 
@@ -14,14 +14,6 @@ namespace korvast {
 std::atomic<uint32_t> NoiseSeed{0};
 
 namespace {
-
-constexpr uint32_t kNoiseMultiplier = 134775813u;
-// 5e-16 / 2^32: the added offset stays within +-2.5e-16.
-constexpr double kNoiseScale = 1.1641532182693482e-25;
-// The output gain moves 0.5 % toward its target per sample; both weights are
-// singles, as the gain itself.
-constexpr float kGainKeep = 0.995f;
-constexpr float kGainMove = 0.005f;
 
 constexpr float kInitialFrequencyHz = 20.0f;
 constexpr float kInitialGainDb = 0.0f;
@@ -163,42 +155,19 @@ void TKorvastDataModule::VSTModuleProcessDoubleReplacing(const double* const* in
 template <typename TSample>
 void TKorvastDataModule::ProcessChains(const TSample* const* inputs, TSample* const* outputs, int32_t sampleFrames) {
   if (sampleFrames <= 0) return;
-  uint32_t seed = NoiseSeed.load(std::memory_order_relaxed);
   for (TChannelChain& channel : FChannels) {
     for (auto& filter : channel.Filters) filter->PickUpTargets();
-    // Every filter of the chain uses the base class's sample step; calling it
-    // directly lets it inline into this loop.
-    TIIRFilter& f0 = *channel.Filters[0];
-    TIIRFilter& f1 = *channel.Filters[1];
-    TIIRFilter& f2 = *channel.Filters[2];
-    TIIRFilter& f3 = *channel.Filters[3];
-    TIIRFilter& f4 = *channel.Filters[4];
-    TIIRFilter& f5 = *channel.Filters[5];
-    TIIRFilter& f6 = *channel.Filters[6];
-    const double target = static_cast<double>(channel.TargetGain.load(std::memory_order_relaxed)) * kGainMove;
-    float gain = channel.CurrentGain;
-    const TSample* in = inputs[&channel - FChannels];
-    TSample* out = outputs[&channel - FChannels];
-    for (int32_t i = 0; i < sampleFrames; ++i) {
-      double x = in[i];
-      seed = seed * kNoiseMultiplier + 1u;
-      x += static_cast<double>(static_cast<int32_t>(seed)) * kNoiseScale;
-      x = f0.TIIRFilter::ProcessSample(x);
-      x = f1.TIIRFilter::ProcessSample(x);
-      x = f2.TIIRFilter::ProcessSample(x);
-      x = f3.TIIRFilter::ProcessSample(x);
-      x = f4.TIIRFilter::ProcessSample(x);
-      x = f5.TIIRFilter::ProcessSample(x);
-      x = f6.TIIRFilter::ProcessSample(x);
-      out[i] = static_cast<TSample>(x * gain);
-      gain = static_cast<float>(static_cast<double>(gain) * kGainKeep + target);
-    }
-    channel.CurrentGain = gain;
-    // A non-finite input sample poisons the filter states; start them afresh
-    // so the chain recovers by the next block instead of staying silent.
-    for (auto& filter : channel.Filters) {
-      const TStatePair& states = filter->States();
-      if (!std::isfinite(states[0]) || !std::isfinite(states[1])) filter->ResetStates();
+  }
+  uint32_t seed = NoiseSeed.load(std::memory_order_relaxed);
+  const TChainKernel* kernel = FChainKernel.load(std::memory_order_relaxed);
+  if (kernel != nullptr && ProcessChainsSteady(*kernel, FChannels, inputs, outputs, sampleFrames, seed)) {
+    ++FSteadyBlocks;
+  } else {
+    // Something glides in this block, or the host's buffers overlap so that
+    // channel 1 must see what channel 0 wrote.
+    for (int c = 0; c < kChainChannels; ++c) {
+      ProcessChannelReference(FChannels[c], inputs[c], outputs[c], sampleFrames, seed);
+      for (auto& filter : FChannels[c].Filters) RestartIfPoisoned(*filter);
     }
   }
   NoiseSeed.store(seed, std::memory_order_relaxed);

@@ -10,20 +10,11 @@
 #include <string>
 
 #include "dsp/iir_filter.h"
+#include "module/chain_kernel.h"
+#include "module/channel_chain.h"
 #include "vst/vst_module.h"
 
 namespace korvast {
-
-// One channel's processing state.
-struct TChannelChain {
-  // Positions 0, 1: low shelf push and pull; 2, 3: high shelf push and
-  // attenuation; 4 to 6: low-mid push, mid pull, high-mid push.
-  std::array<std::unique_ptr<TIIRFilter>, 7> Filters;
-  // Written by the phase handler on any thread, read once per block.
-  std::atomic<float> TargetGain{1.0f};
-  // Audio thread only.
-  float CurrentGain = 0.0f;
-};
 
 // Generator state shared by every module of the process. Each block works on
 // a local copy: a step lost or repeated between two modules processing at
@@ -84,6 +75,14 @@ class TKorvastDataModule : public TVSTModule {
   using TEditorFactory = std::unique_ptr<TVstEditor> (*)(TKorvastDataModule& module);
   static void SetEditorFactory(TEditorFactory factory);
 
+  // The kernel that runs steady blocks, PreferredChainKernel() at first;
+  // nullptr runs every block on the reference path. Any thread.
+  void SetChainKernel(const TChainKernel* kernel) { FChainKernel.store(kernel, std::memory_order_relaxed); }
+  const TChainKernel* ChainKernel() const { return FChainKernel.load(std::memory_order_relaxed); }
+  // How many blocks ran through the kernel. Audio thread; read it when no
+  // block runs.
+  uint64_t SteadyBlockCount() const { return FSteadyBlocks; }
+
   // The parameter waiting for a MIDI controller, -1 for none. Written by the
   // editor, read and cleared by the MIDI handler.
   std::atomic<int32_t> FLearnParameter{-1};
@@ -103,6 +102,9 @@ class TKorvastDataModule : public TVSTModule {
   void ApplyToFilters(int32_t position, TApply apply);
   void SetFrequencies(int32_t position, float value);
   void SetGains(int32_t position, float gain);
+
+  std::atomic<const TChainKernel*> FChainKernel{PreferredChainKernel()};
+  uint64_t FSteadyBlocks = 0;
 };
 
 }  // namespace korvast
