@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one target: `linux` (native), `win32` (cross, needs
-# the native build for its generators), `tsan` (native, ThreadSanitizer) or
-# `asan` (native, AddressSanitizer and UndefinedBehaviorSanitizer, every test).
+# the native build for its generators; also packs the ZIP package), `tsan`
+# (native, ThreadSanitizer) or `asan` (native, AddressSanitizer and
+# UndefinedBehaviorSanitizer, every test).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:-linux}"
@@ -17,6 +18,8 @@ case "$target" in
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
       -DKORVAST_NATIVE_BUILD="$root/build/linux" >/dev/null
     cmake --build "$root/build/win32" -j "$jobs"
+    # The package a Windows user gets: build/win32/korvast-<version>-win32.zip.
+    (cd "$root/build/win32" && cpack >/dev/null)
     ;;
   tsan)
     CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

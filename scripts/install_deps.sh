@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
-  xvfb xdotool x11-apps imagemagick time
+  xvfb xdotool x11-apps imagemagick time gnuplot-nox
   dpf-plugins-vst lsp-plugins-vst
 )
 
