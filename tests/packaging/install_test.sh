@@ -16,7 +16,7 @@ mkdir -p "$KORVAST_CONFIG_DIR"
 fail() { echo "install_test: $*" >&2; exit 1; }
 
 required=(bin/korvast-host lib/vst/korvast.so share/doc/korvast/licences/DSEG-font.txt
-  share/doc/korvast/licences/stb.txt)
+  share/doc/korvast/licences/DejaVu-font.txt share/doc/korvast/licences/stb.txt)
 
 # What the build tree's host measures of the build tree's plug-in (the
 # listing's first line names the file).
