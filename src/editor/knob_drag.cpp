@@ -65,9 +65,9 @@ void TFmKorvast::RunDragRule(uint32_t shift, int32_t x, int32_t y, std::string& 
   if (const TDragRow* rule = DragRuleOf(FDragTarget)) RunKnobDrag(*rule, shift, dx, dy, text, changed);
 }
 
+// Runs inside BackgroundMouseMove, whose guard holds the extended precision.
 void TFmKorvast::RunKnobDrag(const TDragRow& rule, uint32_t shift, int32_t dx, int32_t dy, std::string& text,
                              bool& changed) {
-  const TExtendedPrecision precision;
   const bool ctrl = (shift & platform::kCtrlKey) != 0;
   const int32_t p = rule.Parameter;
   if (rule.Kind == TDragKind::dkGain) {

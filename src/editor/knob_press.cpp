@@ -5,13 +5,10 @@
 #include "editor/pointer_tables.h"
 #include "editor/rounding.h"
 #include "module/korvast_data_module.h"
-#include "vst/extended_precision.h"
 
 namespace korvast {
 
 namespace {
-
-constexpr int32_t kPhaseParameter = 14;
 
 // Top-left, top-right, bottom-right, bottom-left.
 bool InCornerSquare(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -36,7 +33,6 @@ TPressAction ActionOf(const TPressRow& row, platform::TMouseButton button, uint3
 void TFmKorvast::BackgroundMouseDown(void* sender, platform::TMouseButton button, uint32_t shift, int32_t x,
                                      int32_t y) {
   if (FModule == nullptr) return;
-  const TExtendedPrecision precision;
   // 1. The press that completes the double click which opened the name editor.
   if (FEditJustOpened) {
     FEditJustOpened = false;
@@ -119,19 +115,14 @@ void TFmKorvast::PhaseToggle() {
 void TFmKorvast::BankReload() {
   const int32_t program = FModule->CurrentProgram();
   FModule->LoadFactoryBank();  // ends by selecting the current program again
-  TakeOwnProgramChange();
+  TakeModuleRequests();
   SelectProgram(program);
   FAnimCount = kAnimSteps;
 }
 
 void TFmKorvast::SelectProgram(int32_t index) {
   FModule->SetCurrentProgram(index);
-  TakeOwnProgramChange();
-}
-
-void TFmKorvast::TakeOwnProgramChange() {
-  if (FModule->TakeProgramNameRequest()) ShowProgramName();
-  if (FModule->TakeRepaintRequest()) Background.Invalidate();
+  TakeModuleRequests();
 }
 
 void TFmKorvast::HideEdit() {

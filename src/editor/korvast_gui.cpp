@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "editor/display_face.h"
 #include "editor/headless_render.h"
@@ -24,7 +25,6 @@ constexpr char kFormCaption[] = "Vintrell Audio - Korvast";
 
 // The log position of a frequency, 0 at 20 Hz and just below 1 at 20 kHz.
 double FreqToPosition(double frequency) { return std::log(frequency * 0.05) * 0.144764826019; }
-
 
 int32_t LimitFrame(double frame) {
   if (!(frame >= 0)) return 0;  // also a NaN from the log of a negative frequency
@@ -183,7 +183,9 @@ platform::TPixelView TFmKorvast::WindowPixels() {
   return platform::TPixelView{buffer.Bits(), buffer.Width(), buffer.Height()};
 }
 
-void TFmKorvast::WindowPoll() {
+void TFmKorvast::WindowPoll() { TakeModuleRequests(); }
+
+void TFmKorvast::TakeModuleRequests() {
   if (FModule == nullptr) return;
   if (FModule->TakeProgramNameRequest()) ShowProgramName();
   if (FModule->TakeRepaintRequest()) Background.Invalidate();
@@ -199,11 +201,11 @@ void TFmKorvast::WindowTimer() {
 // The handler runs from a copy: the about page swaps the paint box's
 // handlers from inside them.
 template <typename THandler, typename... TArgs>
-void TFmKorvast::Deliver(const THandler& bound, TArgs... args) {
+void TFmKorvast::Deliver(const THandler& bound, TArgs&&... args) {
   const THandler handler = bound;
   if (!handler) return;
   try {
-    handler(&Background, args...);
+    handler(&Background, std::forward<TArgs>(args)...);
   } catch (...) {
   }
 }
@@ -232,12 +234,8 @@ void TFmKorvast::WindowMouseUp(platform::TMouseButton button, uint32_t shift, in
 
 // One wheel message runs the handler once.
 void TFmKorvast::WindowMouseWheel(int32_t delta, uint32_t shift, int32_t x, int32_t y) {
-  if (!Background.OnMouseWheel) return;
   bool handled = false;
-  try {
-    Background.OnMouseWheel(&Background, shift, delta, x, y, handled);
-  } catch (...) {
-  }
+  Deliver(Background.OnMouseWheel, shift, delta, x, y, handled);
 }
 
 void TFmKorvast::WindowDoubleClick() { Deliver(Background.OnDblClick); }

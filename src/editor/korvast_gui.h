@@ -199,7 +199,7 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void BindEvents();
   void PaintReadout(TBitmap32& buffer);
   template <typename THandler, typename... TArgs>
-  void Deliver(const THandler& handler, TArgs... args);
+  void Deliver(const THandler& handler, TArgs&&... args);
 
   // --- Pointer helpers ---------------------------------------------------------
   // The knob of a control row under point: big knobs by their first frame,
@@ -215,11 +215,13 @@ class TFmKorvast final : public TVstEditor, private platform::TEditorWindowClien
   void RunPresetDrag(uint32_t shift, int32_t dy, std::string& text, bool& changed);
   void PhaseToggle();
   void BankReload();
-  // Selects a program from the editor, then takes the module's program-name
-  // request at once, so the readout follows the program before the caller
-  // goes on and no second ShowProgramName comes an idle later.
+  // Selects a program from the editor, then takes the module's requests at
+  // once, so the readout follows the program before the caller goes on and
+  // no second ShowProgramName comes an idle later.
   void SelectProgram(int32_t index);
-  void TakeOwnProgramChange();
+  // The program-name and repaint requests other threads (or the editor's
+  // own program changes) left with the module.
+  void TakeModuleRequests();
   // The program menu at a screen point; FDragTarget goes back to 0 when it closes.
   void PopupPresetAt(platform::TScreenPoint screen);
   // The about page behind the corner screws.

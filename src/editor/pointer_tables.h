@@ -147,6 +147,7 @@ constexpr TPressRow kPressDispatch[] = {
 // switch is set apart from its direction).
 constexpr int32_t kWheelChain[] = {1, 0, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 constexpr int32_t kPhaseRow = 14;
+constexpr int32_t kPhaseParameter = 14;
 constexpr int32_t kWheelKnobPixels = 1;
 constexpr int32_t kWheelPresetPixels = 10;
 

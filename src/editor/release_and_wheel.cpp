@@ -7,12 +7,6 @@
 
 namespace korvast {
 
-namespace {
-
-constexpr int32_t kPhaseParameter = 14;
-
-}  // namespace
-
 void TFmKorvast::BackgroundMouseUp(void*, platform::TMouseButton, uint32_t, int32_t, int32_t) {
   const bool dragging = FDragTarget >= kFirstKnobDragCode && FDragTarget <= kPresetDragCode;
   // A click that never moved leaves the pointer on the control where it is:

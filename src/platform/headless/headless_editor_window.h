@@ -37,7 +37,7 @@ class THeadlessEditorWindow final : public TEditorWindow {
   void SetCursorPos(TScreenPoint screen) override;
   TScreenPoint ClientToScreen(TScreenPoint client) override;
   TScreenPoint ScreenToClient(TScreenPoint screen) override;
-  void TakeFocus() override { ++FFocusTaken; }
+  void TakeFocus() override {}
   void FocusKeyboard() override { ++FKeyboardFocusTaken; }
   // Keeps the menu for the test to look at and to choose from.
   void PopupMenu(const TMenuItem& root, TScreenPoint at, TMenuLook& look) override;
@@ -58,9 +58,7 @@ class THeadlessEditorWindow final : public TEditorWindow {
   void PlacePointer(int32_t x, int32_t y) { FPointer = ClientToScreen({x, y}); }
   TScreenPoint PointerClient() { return ScreenToClient(FPointer); }
   int32_t CursorMoves() const { return FCursorMoves; }
-  int32_t FocusTaken() const { return FFocusTaken; }
   int32_t KeyboardFocusTaken() const { return FKeyboardFocusTaken; }
-  uint32_t ButtonsHeld() const { return FButtons; }
 
   // --- The menu and the keyboard --------------------------------------------------
   // The menu shown last (also after it closed), where, and its look.
@@ -111,7 +109,6 @@ class THeadlessEditorWindow final : public TEditorWindow {
   uint32_t FButtons = 0;
   TScreenPoint FPointer{kScreenOrigin.X, kScreenOrigin.Y};
   int32_t FCursorMoves = 0;
-  int32_t FFocusTaken = 0;
   int32_t FKeyboardFocusTaken = 0;
   TMenuItem FMenu;
   TScreenPoint FMenuAt;
